@@ -1,0 +1,29 @@
+#pragma once
+// Calendar and time base of the clock: Julian days, Julian centuries, Delta T
+// and the angle routines of the 24-hour circle. Pure functions.
+#include "extended.h"
+
+namespace DTPlanetaryClock {
+
+// Full turn, quarter turns (the extended constants).
+inline constexpr Extended TwoPi = 6.283185307179586477L;
+inline constexpr Extended HalfPi = 1.5707963267948966193L;
+inline constexpr Extended ThreeHalfPi = 4.712388980384689858L;
+
+Extended JulianDay(int Year, int Month, int Day, int Hour, int Minute, int Second);
+void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour,
+                     int &Minute, int &Second);
+Extended JulianCenturies(Extended JD);
+int DeltaT(int Year, int Month, int Day);
+int DeltaTAt(Extended JD);
+
+Extended ModTwoPi(Extended x);
+Extended NormalizeAngle(Extended x);
+Extended AngleToHours(Extended x);
+Extended AngularDistance(Extended a, Extended b);
+bool IsAfter(Extended a, Extended b);
+bool IsBetween(Extended x, Extended a, Extended b);
+Extended PositiveFrac(Extended x);
+void AngleToTime(Extended x, int &Hour, int &Minute, int &Second);
+
+} // namespace DTPlanetaryClock
