@@ -4,10 +4,13 @@
 #include "extended.h"
 #include "planets.h"
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace DTPlanetaryClock {
 
+// Quarters 1..4. An instant exactly at the start of a quarter (civil
+// midnight; solar midnight, sunrise, transit or sunset) opens that quarter.
 int DialQuarter(Extended t);
 int EventQuarter(Extended SolarMidnight, Extended Rise, Extended Transit, Extended Set, Extended t);
 int WeekDayOfDate(int Year, int Month, int Day);
@@ -15,6 +18,8 @@ int HourRulerIndex(int Year, int Month, int Day, int Hour);
 int PeriodRulerIndex(int Year, int Month, int Day, int Hour, int Minute);
 int WeekDayHourRulerIndex(int WeekDay, int Hour);
 std::string AngleToTimeText(Extended x);
+// Ten characters: 15Ar23'45". A longitude that rounds to 360 degrees wraps
+// to 00Ar00'00".
 std::string LongitudeToZodiacText(Extended Longitude);
 
 // A local civil date and time as the computer's clock gives it.
@@ -48,7 +53,8 @@ struct RecalcResult {
   std::string PlanetaryRulerName;
   TColor PlanetaryRulerColor = 0;
   int Month = 1, Day = 1, WeekDay = 1;  // date for the face
-  bool MoonPhaseValid = false;          // the two new Moons differ
+  bool MoonPhaseValid = false;          // the two new Moons differ (and the
+                                        // offset is finite and within a day)
   Extended MoonPhase = 0.0L;
   std::uint16_t Hour = 0, Minute = 0, Second = 0; // time the hands show
 };
@@ -69,7 +75,13 @@ public:
 class SystemTimeSource final : public ClockTimeSource {
 public:
   LocalDateTime Now() const override;
+  // The offset at the instant of the last Now() (the current instant before
+  // the first).
   Extended SystemOffset() const override;
+
+private:
+  mutable std::time_t last_ = 0;
+  mutable bool hasLast_ = false;
 };
 
 // A fixed instant, for tests and tools.

@@ -15,6 +15,10 @@ Extended ApparentSiderealTime(Extended JD);
 Extended SunApparentPosition(Extended JD, Extended &RightAscension, Extended &Declination);
 // JD in UT (only its date counts); Longitude and Latitude in radians, Zone in
 // days east of UT. Times are angles of local civil time (2*pi per day).
+// Valid is false (and the times 0) on a polar day or night, and also for
+// input that is no place or offset on Earth: a value that is not finite, a
+// latitude beyond a pole, a longitude beyond a full turn, an offset beyond a
+// day, or a search that ends without a finite time.
 void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Extended Zone,
                        Extended &Rise, Extended &Transit, Extended &Set, bool &Valid);
 

@@ -11,6 +11,9 @@ inline constexpr Extended HalfPi = 1.5707963267948966193L;
 inline constexpr Extended ThreeHalfPi = 4.712388980384689858L;
 
 Extended JulianDay(int Year, int Month, int Day, int Hour, int Minute, int Second);
+// The time of day is rounded to whole seconds; an instant less than half a
+// second before midnight gives 00:00:00 of the next date. Components that
+// would not fit an int (absurd Julian days) are clamped.
 void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour,
                      int &Minute, int &Second);
 Extended JulianCenturies(Extended JD);
@@ -23,6 +26,7 @@ Extended AngleToHours(Extended x);
 Extended AngularDistance(Extended a, Extended b);
 bool IsAfter(Extended a, Extended b);
 bool IsBetween(Extended x, Extended a, Extended b);
+// x - floor(x), in [0, 1).
 Extended PositiveFrac(Extended x);
 void AngleToTime(Extended x, int &Hour, int &Minute, int &Second);
 
