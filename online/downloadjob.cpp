@@ -1,0 +1,276 @@
+#include "online/downloadjob.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+int StatusOf(const QNetworkReply *Reply)
+{
+  bool Ok = false;
+  const int Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&Ok);
+  return Ok ? Status : 0;
+}
+
+// A redirection that the network layer is about to follow: wait for the
+// reply of its target.
+bool RedirectPending(const QNetworkReply *Reply)
+{
+  const int Status = StatusOf(Reply);
+  const bool IsRedirect =
+      Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
+  return IsRedirect && Reply->error() == QNetworkReply::NoError &&
+         (Reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid() ||
+          !Reply->rawHeader("Location").trimmed().isEmpty());
+}
+
+// Errors below 200 are failures of the connection itself (refused, time-out,
+// TLS, refused redirection, proxy): whatever status was seen does not count.
+bool ConnectionFailed(const QNetworkReply *Reply)
+{
+  const int Error = Reply->error();
+  return Error > 0 && Error < 200;
+}
+
+QByteArray ProgramFileName()
+{
+  QString Name;
+  if (QCoreApplication::instance())
+    Name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  if (Name.isEmpty())
+    Name = QStringLiteral("orvatide");
+  return Name.toUtf8();
+}
+
+} // namespace
+
+TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
+                           const TNetworkSettings &Settings, QObject *Parent)
+    : QObject(Parent), FMode(Mode), FURL(URL), FFileName(FileName), FSettings(Settings)
+{
+  FSilence.setSingleShot(true);
+  FSilence.setInterval(FSettings.TimeoutMs > 0 ? FSettings.TimeoutMs : 30000);
+  connect(&FSilence, &QTimer::timeout, this, [this] { Complete(false); });
+}
+
+TDownloadJob::~TDownloadJob()
+{
+  FSilence.stop();
+  if (FReply)
+    FReply->disconnect(this);
+  // The manager, a child of this job, deletes the reply, which stops its
+  // transfer; an unfinished QSaveFile discards its temporary file.
+}
+
+void TDownloadJob::Start()
+{
+  const QUrl Url(FURL, QUrl::StrictMode);
+  const QString Scheme = Url.scheme().toLower();
+  if (!Url.isValid() || Url.host().isEmpty() ||
+      (Scheme != QLatin1String("http") && Scheme != QLatin1String("https"))) {
+    Complete(false);
+    return;
+  }
+  FManager = new QNetworkAccessManager(this);
+  SendProbe();
+}
+
+QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
+{
+  QNetworkRequest Request{QUrl(FURL, QUrl::StrictMode)};
+  Request.setRawHeader("User-Agent", Agent);
+  // Always from the server, never from a cache on the way.
+  Request.setRawHeader("Cache-Control", "no-cache");
+  Request.setRawHeader("Pragma", "no-cache");
+  // The body as stored, so that its length is the Content-Length.
+  Request.setRawHeader("Accept-Encoding", "identity");
+  Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                       QNetworkRequest::AlwaysNetwork);
+  Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  Request.setMaximumRedirectsAllowed(10);
+  Request.setSslConfiguration(FSettings.SslConfiguration);
+
+  QNetworkReply *Reply = FManager->get(Request);
+  FReply = Reply;
+  connect(Reply, &QNetworkReply::downloadProgress, this, [this] { Activity(); });
+  connect(Reply, &QNetworkReply::redirected, this, [this] { Activity(); });
+  FSilence.start();
+  return Reply;
+}
+
+void TDownloadJob::SendProbe()
+{
+  QNetworkReply *Reply = Send("InetURL:/1.0");
+  connect(Reply, &QNetworkReply::metaDataChanged, this, [this] { ProbeHeaders(); });
+  connect(Reply, &QNetworkReply::readyRead, this, [this] { ProbeHeaders(); });
+  connect(Reply, &QNetworkReply::finished, this, [this] { ProbeFinished(); });
+}
+
+void TDownloadJob::SendDownload()
+{
+  QNetworkReply *Reply = Send(ProgramFileName());
+  connect(Reply, &QNetworkReply::metaDataChanged, this, [this] {
+    Activity();
+    DownloadHeaders();
+  });
+  connect(Reply, &QNetworkReply::readyRead, this, [this] { DownloadData(); });
+  connect(Reply, &QNetworkReply::finished, this, [this] { DownloadFinished(); });
+}
+
+void TDownloadJob::Activity()
+{
+  if (!FDone)
+    FSilence.start();
+}
+
+void TDownloadJob::ProbeHeaders()
+{
+  if (FDone || !FReply)
+    return;
+  Activity();
+  const int Status = StatusOf(FReply);
+  if (Status <= 0 || RedirectPending(FReply))
+    return;
+  // The headers are enough: the body is not fetched.
+  ProbeDecided();
+}
+
+void TDownloadJob::ProbeFinished()
+{
+  if (FDone || !FReply)
+    return;
+  ProbeDecided();
+}
+
+void TDownloadJob::ProbeDecided()
+{
+  // The final status (after the redirections that were followed) counts.
+  const int Status = StatusOf(FReply);
+  const bool Exists = (Status == 200 || Status == 302) && !ConnectionFailed(FReply);
+  if (!Exists || FMode == TMode::Probe) {
+    Complete(Exists);
+    return;
+  }
+  DropReply();
+  SendDownload();
+}
+
+bool TDownloadJob::DownloadHeaders()
+{
+  if (FDone || !FReply)
+    return false;
+  if (FHeadersDone)
+    return true;
+  const int Status = StatusOf(FReply);
+  if (Status <= 0 || RedirectPending(FReply))
+    return false; // not yet
+  if (Status != 200 || ConnectionFailed(FReply)) {
+    Complete(false);
+    return false;
+  }
+  // Only a body of announced length is taken: that is how a cut-short
+  // transfer is told from a complete one.
+  const QVariant Header = FReply->header(QNetworkRequest::ContentLengthHeader);
+  bool Ok = false;
+  const qint64 Length = Header.toLongLong(&Ok);
+  if (!Header.isValid() || !Ok || Length <= 0) {
+    Complete(false);
+    return false;
+  }
+  auto File = std::make_unique<QSaveFile>(FFileName);
+  File->setDirectWriteFallback(false);
+  if (!File->open(QIODevice::WriteOnly)) {
+    Complete(false);
+    return false;
+  }
+  FFile = std::move(File);
+  FContentLength = Length;
+  FHeadersDone = true;
+  return true;
+}
+
+void TDownloadJob::DownloadData()
+{
+  if (FDone || !FReply)
+    return;
+  Activity();
+  if (!DownloadHeaders()) {
+    // Waiting for the target of a redirection: drop what came with it.
+    if (!FDone && FReply)
+      FReply->readAll();
+    return;
+  }
+  const QByteArray Data = FReply->readAll();
+  if (Data.isEmpty())
+    return;
+  if (FWritten + Data.size() > FContentLength ||
+      FFile->write(Data) != Data.size()) {
+    Complete(false);
+    return;
+  }
+  FWritten += Data.size();
+}
+
+void TDownloadJob::DownloadFinished()
+{
+  if (FDone || !FReply)
+    return;
+  DownloadData();
+  if (FDone)
+    return;
+  if (!FHeadersDone || FReply->error() != QNetworkReply::NoError ||
+      FWritten != FContentLength) {
+    Complete(false);
+    return;
+  }
+  const bool Committed = FFile->commit();
+  FFile.reset();
+  if (!Committed) {
+    Complete(false);
+    return;
+  }
+  if (FReadBack > 0) {
+    QFile Copy(FFileName);
+    if (!Copy.open(QIODevice::ReadOnly)) {
+      Complete(false);
+      return;
+    }
+    FBody = Copy.read(FReadBack);
+  }
+  Complete(true);
+}
+
+void TDownloadJob::DropReply()
+{
+  if (!FReply)
+    return;
+  QNetworkReply *Reply = FReply;
+  FReply = nullptr;
+  Reply->disconnect(this);
+  // Deleting a reply stops its transfer; an explicit abort() here would race
+  // with events already on their way to it. Until then it buffers little.
+  Reply->setReadBufferSize(4096);
+  Reply->deleteLater();
+}
+
+void TDownloadJob::Complete(bool Ok)
+{
+  if (FDone)
+    return;
+  FDone = true;
+  FSilence.stop();
+  DropReply();
+  if (FFile) {
+    FFile->cancelWriting();
+    FFile.reset();
+  }
+  // Always reported from the event loop, never from inside a reply's signal,
+  // so a receiver may delete this job (or its owner) when told.
+  QMetaObject::invokeMethod(
+      this, [this, Ok] { emit Finished(Ok); }, Qt::QueuedConnection);
+}

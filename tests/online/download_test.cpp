@@ -1,0 +1,271 @@
+// URLExists and DownloadFile against servers of the tests on 127.0.0.1.
+#include "online/webupgrade.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+TNetworkSettings Plain(int TimeoutMs = 10000)
+{
+  TNetworkSettings Settings;
+  Settings.TimeoutMs = TimeoutMs;
+  return Settings;
+}
+
+TNetworkSettings Trusting()
+{
+  TNetworkSettings Settings;
+  Settings.SslConfiguration = TrustingTestCertificate();
+  return Settings;
+}
+
+QString RefusedAddress()
+{
+  QTcpServer Probe;
+  Probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 Port = Probe.serverPort();
+  Probe.close();
+  return QStringLiteral("http://127.0.0.1:%1/x").arg(Port);
+}
+
+QByteArray ReadAll(const QString &FileName)
+{
+  QFile File(FileName);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString &FileName, const QByteArray &Data)
+{
+  QFile File(FileName);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(Data);
+}
+
+QByteArray RandomBytes(int Size)
+{
+  QByteArray Data(Size, '\0');
+  QRandomGenerator Generator(1234);
+  for (char &C : Data)
+    C = static_cast<char>(Generator.bounded(256));
+  return Data;
+}
+
+struct TExistsCase {
+  const char *Name;
+  QList<TReply> Replies;
+  bool Exists;
+};
+
+TEST(OnlineURLExists, StatusTable)
+{
+  TTestServer Server;
+  ASSERT_TRUE(Server.IsListening());
+  Server.Route("/ok", TReply::Ok("hello"));
+  Server.Route("/empty", TReply::Ok(""));
+  const TExistsCase Cases[] = {
+      {"200", {TReply::Ok("hello")}, true},
+      {"302 without a target", {TReply::Code(302)}, true},
+      {"302 to a page that exists", {TReply::Redirect(302, "/ok")}, true},
+      {"301 to a page that exists", {TReply::Redirect(301, "/ok")}, true},
+      {"302 to a missing page", {TReply::Redirect(302, "/missing")}, false},
+      {"chunked 200", {TReply{200, "abc", TReply::TBody::Chunked, {}}}, true},
+      {"204", {TReply::Code(204)}, false},
+      {"304", {TReply::Code(304)}, false},
+      {"404", {TReply::Code(404)}, false},
+      {"500", {TReply::Code(500)}, false},
+  };
+  int Index = 0;
+  for (const TExistsCase &Case : Cases) {
+    const QByteArray Path = "/case" + QByteArray::number(Index++);
+    Server.Route(Path, Case.Replies);
+    EXPECT_EQ(URLExists(Server.Url(QString::fromLatin1(Path)), Plain()), Case.Exists)
+        << Case.Name;
+  }
+  // The probe introduces itself as such.
+  ASSERT_FALSE(Server.Requests().isEmpty());
+  EXPECT_EQ(Server.Requests().first().UserAgent, QByteArray("InetURL:/1.0"));
+}
+
+TEST(OnlineURLExists, UnreachableAndUnsupported)
+{
+  EXPECT_FALSE(URLExists(RefusedAddress(), Plain()));
+  EXPECT_FALSE(URLExists(QString(), Plain()));
+  EXPECT_FALSE(URLExists(QStringLiteral("not an address"), Plain()));
+  // Only web addresses: a local file is never read through here.
+  EXPECT_FALSE(URLExists(QStringLiteral("file:///etc/hostname"), Plain()));
+  EXPECT_FALSE(URLExists(QStringLiteral("data:text/plain,hello"), Plain()));
+
+  // A server that never answers: the time-out ends the wait.
+  TTestServer Server;
+  Server.Route("/silent", TReply::Hang());
+  EXPECT_FALSE(URLExists(Server.Url(QStringLiteral("/silent")), Plain(300)));
+}
+
+TEST(OnlineURLExists, Https)
+{
+  if (!TTestCertificate::Get().IsValid())
+    GTEST_SKIP() << "the openssl command could not make a certificate";
+  TTestServer Server(true);
+  ASSERT_TRUE(Server.IsListening());
+  Server.Route("/ok", TReply::Ok("hello"));
+  Server.Route("/missing", TReply::Code(404));
+  EXPECT_TRUE(URLExists(Server.Url(QStringLiteral("/ok")), Trusting()));
+  EXPECT_FALSE(URLExists(Server.Url(QStringLiteral("/missing")), Trusting()));
+  // A certificate that does not verify against the trusted list fails.
+  EXPECT_FALSE(URLExists(Server.Url(QStringLiteral("/ok")), Plain()));
+  // The process-wide settings are what the one-argument form uses.
+  const TNetworkSettings Saved = NetworkSettings();
+  SetNetworkSettings(Trusting());
+  EXPECT_TRUE(URLExists(Server.Url(QStringLiteral("/ok"))));
+  SetNetworkSettings(Saved);
+  EXPECT_FALSE(URLExists(Server.Url(QStringLiteral("/ok"))));
+}
+
+class OnlineDownload : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(Server.IsListening());
+    Target = Dir.filePath(QStringLiteral("Quillane.mot"));
+  }
+  // The folder holds exactly the given names: no temporary file is left.
+  QStringList Files() const
+  {
+    return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QTemporaryDir Dir;
+  TTestServer Server;
+  QString Target;
+  const QByteArray Old = "\"Sun\",\"old motto\",\"kept\"\r\n";
+};
+
+TEST_F(OnlineDownload, CompleteBodyWithContentLength)
+{
+  // Larger than any single read, with every byte value.
+  const QByteArray Body = RandomBytes(300 * 1024 + 17);
+  Server.Route("/Quillane.mot", TReply::Ok(Body));
+  WriteFile(Target, Old);
+  ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/Quillane.mot")), Target, Plain()));
+  EXPECT_EQ(ReadAll(Target), Body);
+  EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
+  // First the probe, then the transfer, which names the program.
+  ASSERT_EQ(Server.RequestsFor("/Quillane.mot"), 2);
+  EXPECT_EQ(Server.Requests()[0].UserAgent, QByteArray("InetURL:/1.0"));
+  EXPECT_NE(Server.Requests()[1].UserAgent, QByteArray("InetURL:/1.0"));
+  EXPECT_FALSE(Server.Requests()[1].UserAgent.isEmpty());
+}
+
+TEST_F(OnlineDownload, FollowsARedirection)
+{
+  Server.Route("/moved", TReply::Redirect(302, "/Quillane.mot"));
+  Server.Route("/Quillane.mot", TReply::Ok("\"Moon\",\"a\",\"b\"\r\n"));
+  ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/moved")), Target, Plain()));
+  EXPECT_EQ(ReadAll(Target), QByteArray("\"Moon\",\"a\",\"b\"\r\n"));
+}
+
+struct TFailedCase {
+  const char *Name;
+  QList<TReply> Replies;
+  int TimeoutMs;
+};
+
+// Every failure leaves the previous file whole and no temporary file behind.
+TEST_F(OnlineDownload, FailuresKeepTheOldFile)
+{
+  const QByteArray Body = RandomBytes(10000);
+  const TFailedCase Cases[] = {
+      {"no Content-Length (chunked)", {TReply{200, Body, TReply::TBody::Chunked, {}}}, 10000},
+      {"cut short", {TReply{200, Body, TReply::TBody::CutShort, {}}}, 10000},
+      {"stalls half-way", {TReply{200, Body, TReply::TBody::Stall, {}}}, 300},
+      {"empty body", {TReply::Ok("")}, 10000},
+      {"404", {TReply::Code(404)}, 10000},
+      {"302 without a target", {TReply::Code(302)}, 10000},
+      {"exists, then an error page", {TReply::Ok(Body), TReply::Code(404)}, 10000},
+      {"exists, then a server error", {TReply::Ok(Body), TReply::Code(500)}, 10000},
+  };
+  int Index = 0;
+  for (const TFailedCase &Case : Cases) {
+    const QByteArray Path = "/case" + QByteArray::number(Index++);
+    Server.Route(Path, Case.Replies);
+    WriteFile(Target, Old);
+    EXPECT_FALSE(DownloadFile(Server.Url(QString::fromLatin1(Path)), Target,
+                              Plain(Case.TimeoutMs)))
+        << Case.Name;
+    EXPECT_EQ(ReadAll(Target), Old) << Case.Name;
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")}) << Case.Name;
+  }
+  // Unreachable: nothing is touched either.
+  EXPECT_FALSE(DownloadFile(RefusedAddress(), Target, Plain()));
+  EXPECT_EQ(ReadAll(Target), Old);
+}
+
+TEST_F(OnlineDownload, UnwritablePlaces)
+{
+  Server.Route("/Quillane.mot", TReply::Ok("\"Mars\",\"a\",\"b\"\r\n"));
+  const QString Url = Server.Url(QStringLiteral("/Quillane.mot"));
+
+  // A folder that does not exist yet.
+  EXPECT_FALSE(DownloadFile(Url, Dir.filePath(QStringLiteral("Data/Quillane.mot")), Plain()));
+  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("Data"))));
+  // A folder in the place of the file.
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Folder")));
+  EXPECT_FALSE(DownloadFile(Url, Dir.filePath(QStringLiteral("Folder")), Plain()));
+  EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("Folder"))).isDir());
+  // A file in the place of the folder.
+  WriteFile(Target, Old);
+  EXPECT_FALSE(DownloadFile(Url, Target + QStringLiteral("/x.mot"), Plain()));
+  EXPECT_EQ(ReadAll(Target), Old);
+  // No name at all.
+  EXPECT_FALSE(DownloadFile(Url, QString(), Plain()));
+
+  // A folder without write permission (the superuser writes anyway).
+  if (geteuid() != 0) {
+    const QString Locked = Dir.filePath(QStringLiteral("Locked"));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Locked")));
+    const QString Inside = Locked + QStringLiteral("/Quillane.mot");
+    WriteFile(Inside, Old);
+    QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(DownloadFile(Url, Inside, Plain()));
+    EXPECT_EQ(ReadAll(Inside), Old);
+    QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+  }
+}
+
+TEST(OnlineDownloadHttps, VerifiedCertificatesOnly)
+{
+  if (!TTestCertificate::Get().IsValid())
+    GTEST_SKIP() << "the openssl command could not make a certificate";
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  TTestServer Server(true);
+  ASSERT_TRUE(Server.IsListening());
+  const QByteArray Body = RandomBytes(50000);
+  Server.Route("/Quillane.mot", TReply::Ok(Body));
+  const QString Target = Dir.filePath(QStringLiteral("Quillane.mot"));
+  const QString Url = Server.Url(QStringLiteral("/Quillane.mot"));
+
+  WriteFile(Target, "old");
+  EXPECT_FALSE(DownloadFile(Url, Target, Plain()));
+  EXPECT_EQ(ReadAll(Target), QByteArray("old"));
+  ASSERT_TRUE(DownloadFile(Url, Target, Trusting()));
+  EXPECT_EQ(ReadAll(Target), Body);
+
+  // From https to plain http is not followed.
+  TTestServer PlainServer;
+  PlainServer.Route("/Quillane.mot", TReply::Ok("plain"));
+  Server.Route("/down", TReply::Redirect(302, PlainServer.Url("/Quillane.mot").toLatin1()));
+  EXPECT_FALSE(DownloadFile(Server.Url(QStringLiteral("/down")), Target, Trusting()));
+  EXPECT_EQ(ReadAll(Target), Body);
+  EXPECT_EQ(PlainServer.RequestsFor("/Quillane.mot"), 0);
+}
+
+} // namespace
