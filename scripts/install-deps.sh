@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev libglx-dev libegl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl ca-certificates tzdata
-  xvfb xauth
+  xvfb xauth libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation fontconfig
 )
 
