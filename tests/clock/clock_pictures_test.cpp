@@ -1,0 +1,168 @@
+// The layers as pictures, probed pixel by pixel (fonts differ between
+// machines, so whole pictures are not compared).
+#include "clock_fixture.h"
+#include "clockpainting.h"
+
+#include <gtest/gtest.h>
+
+using namespace clocktest;
+using DTPlanetaryClock::LocalDateTime;
+
+namespace {
+
+const QColor kGold(255, 215, 0);
+const QColor kMarkBlue(2, 94, 131);
+const QColor kDialBlue(0, 58, 81);
+const QColor kHandWhite(245, 245, 245);
+
+TEST(ClockPictures, TransparentOutsideTheDisc) {
+  ClockRig rig(At(2015, 4, 1, 9, 0, 0));
+  const QImage composed = rig.clock->ComposedImage();
+  ASSERT_EQ(composed.size(), QSize(300, 300));
+  for (QPoint p : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(40, 40)})
+    EXPECT_EQ(qAlpha(composed.pixel(p)), 0) << p.x() << "," << p.y();
+  // Inside the disc everything is opaque: rim, dial.
+  for (QPoint p : {QPoint(150, 5), QPoint(150, 30), QPoint(295, 150)})
+    EXPECT_EQ(qAlpha(composed.pixel(p)), 255) << p.x() << "," << p.y();
+  for (const QImage *layer : {&rig.clock->MoonLayer(), &rig.clock->HandsLayer()})
+    EXPECT_EQ(qAlpha(layer->pixel(20, 150)), 0);
+}
+
+TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
+  // Jupiter rules the hour at 09:00; in polar day the centre is black.
+  struct Case {
+    LocalDateTime at;
+    double latitude;
+    QColor centre;
+  };
+  const Case cases[] = {
+      {At(2015, 4, 1, 9, 0, 0), 45.0, QColor(187, 0, 187)},
+      {At(2015, 6, 21, 9, 0, 0), 80.0, QColor(0, 0, 0)},
+  };
+  for (const Case &k : cases) {
+    ClockRig rig(k.at, k.latitude);
+    const QImage &face = rig.clock->FaceLayer();
+    // Just left of the centre, clear of the date badge and the Moon window.
+    EXPECT_TRUE(Near(face.pixel(140, 150), k.centre, 30)) << k.latitude;
+    // The dial's edge is dial blue.
+    const QRgb edge = face.pixel(150 - 129, 150);
+    EXPECT_TRUE(Near(edge, kDialBlue, 25)) << k.latitude << " " << qRed(edge) << "," << qGreen(edge) << ","
+                                           << qBlue(edge);
+  }
+}
+
+TEST(ClockPictures, LuckyNumbersOfThePeriodRulerAreGold) {
+  // Period ruler Mars (lucky 9) at 09:00, the Sun (lucky 1 and 4) at 15:00.
+  struct Case {
+    LocalDateTime at;
+    TClockStyle style;
+    std::vector<int> goldMarks; // mark i at 30*i degrees
+  };
+  const Case cases[] = {
+      {At(2015, 4, 1, 9, 0, 0), TDTCustomPlanetaryClock::stlMidNight, {9}},
+      {At(2015, 4, 1, 9, 0, 0), TDTCustomPlanetaryClock::stlSunriseRoman, {3}},
+      {At(2015, 4, 1, 15, 0, 0), TDTCustomPlanetaryClock::stlMidNightRoman, {1, 4}},
+      {At(2015, 4, 1, 15, 0, 0), TDTCustomPlanetaryClock::stlSunrise, {7, 10}},
+  };
+  for (const Case &k : cases) {
+    ClockRig rig(k.at);
+    rig.clock->SetStyle(k.style);
+    const QImage &face = rig.clock->FaceLayer();
+    for (int i = 1; i <= 12; ++i) {
+      const QPoint mark = OnDial(150, 150, 30.0 * i, 0.8 * 150);
+      const bool gold = std::find(k.goldMarks.begin(), k.goldMarks.end(), i) != k.goldMarks.end();
+      EXPECT_TRUE(Near(face.pixel(mark), gold ? kGold : kMarkBlue, 6))
+          << "style " << k.style << " mark " << i << (gold ? " gold" : " blue");
+      // The larger gold mark reaches 0.03r (4.5 px) from its centre.
+      const QRgb edge = face.pixel(mark + QPoint(0, 3));
+      EXPECT_EQ(Near(edge, kGold, 40), gold) << "style " << k.style << " mark " << i;
+    }
+  }
+}
+
+TEST(ClockPictures, TheMoonIsLitOnTheRightSideOfEachPhase) {
+  const double m = 0.15 * 150;
+  const QImage disc = orvatide::MoonDisc(m);
+  ASSERT_FALSE(disc.isNull());
+  ASSERT_EQ(disc.size(), QSize(45, 45));
+  EXPECT_EQ(qAlpha(disc.pixel(0, 0)), 0); // cut to the disc
+  EXPECT_EQ(qAlpha(disc.pixel(22, 22)), 255);
+  // Lit (1), dark (0) or not probed (-1) at 0.8 m left of the centre, at
+  // the centre and 0.8 m right of it. Waxing Moons are lit on the right.
+  struct Case {
+    long double phase;
+    int left, centre, right;
+  };
+  const Case cases[] = {
+      {0.0L, 0, 0, 0},     {0.1L, 0, 0, 1},     {0.2499L, 0, -1, 1}, {0.25L, 0, -1, 1},
+      {0.2501L, 0, -1, 1}, {0.4L, 0, 1, 1},     {0.5L, 1, 1, 1},     {0.6L, 1, 1, 0},
+      {0.7499L, 1, -1, 0}, {0.75L, 1, -1, 0},   {0.7501L, 1, -1, 0}, {0.9L, 1, 0, 0},
+  };
+  for (const Case &k : cases) {
+    const QImage moon = orvatide::ShadeMoon(disc, m, k.phase);
+    const int y = 22;
+    const int xs[3] = {int(m - 0.8 * m), 22, int(m + 0.8 * m)};
+    const int want[3] = {k.left, k.centre, k.right};
+    for (int i = 0; i < 3; ++i) {
+      if (want[i] < 0) continue;
+      const int alpha = qAlpha(moon.pixel(xs[i], y));
+      if (want[i])
+        EXPECT_GT(alpha, 200) << double(k.phase) << " probe " << i;
+      else
+        EXPECT_LT(alpha, 40) << double(k.phase) << " probe " << i;
+    }
+  }
+  // Near the quarters the halves split at the centre.
+  for (long double p : {0.2499L, 0.2501L}) {
+    const QImage moon = orvatide::ShadeMoon(disc, m, p);
+    EXPECT_GT(qAlpha(moon.pixel(25, 22)), 200) << double(p);
+    EXPECT_LT(qAlpha(moon.pixel(19, 22)), 40) << double(p);
+  }
+}
+
+TEST(ClockPictures, TheMoonSitsInItsWindow) {
+  ClockRig rig(At(2015, 4, 1, 9, 0, 0)); // a waxing gibbous Moon (phase about 0.4)
+  const QImage &layer = rig.clock->MoonLayer();
+  ASSERT_EQ(layer.size(), QSize(300, 300));
+  ASSERT_GT(rig.clock->MoonPhase(), 0.3L);
+  ASSERT_LT(rig.clock->MoonPhase(), 0.5L);
+  // The square is 45 px at (68, 128); the lit right side, the dark left edge.
+  EXPECT_GT(qAlpha(layer.pixel(68 + 40, 128 + 22)), 200);
+  EXPECT_LT(qAlpha(layer.pixel(68 + 3, 128 + 22)), 40);
+  EXPECT_EQ(qAlpha(layer.pixel(66, 150)), 0);
+  EXPECT_EQ(qAlpha(layer.pixel(115, 150)), 0);
+}
+
+TEST(ClockPictures, HandsPointAtTheTimeShown) {
+  // 80 N in midsummer: the hands show civil time. 03:30 and 15:30 look alike.
+  for (int hour : {3, 15}) {
+    ClockRig rig(At(2015, 6, 21, hour, 30, 0), 80.0, 15.0, 1.0);
+    const QImage &hands = rig.clock->HandsLayer();
+    EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3)) << hour; // hour hand
+    EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 180.0, 0.62 * 150)), kHandWhite, 3)) << hour; // minute hand
+    EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 0.0, 0.7 * 150)), kGold, 3)) << hour;         // second hand
+    EXPECT_TRUE(Near(hands.pixel(150, 150), kGold, 3)) << hour;                                  // hub
+    for (double angle : {30.0, 45.0, 300.0})
+      EXPECT_EQ(qAlpha(hands.pixel(OnDial(150, 150, angle, 0.4 * 150))), 0) << hour << " at " << angle;
+    // Beyond the hands' reach.
+    EXPECT_EQ(qAlpha(hands.pixel(OnDial(150, 150, 105.0, 0.56 * 150))), 0) << hour;
+    EXPECT_EQ(qAlpha(hands.pixel(OnDial(150, 150, 0.0, 0.82 * 150))), 0) << hour;
+  }
+  // The seconds move the second hand only.
+  ClockRig rig(At(2015, 6, 21, 3, 30, 15), 80.0, 15.0, 1.0);
+  EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
+  EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3));
+}
+
+TEST(ClockPictures, AWideControlKeepsARoundFaceInTheMiddle) {
+  ClockRig rig(At(2015, 4, 1, 9, 0, 0));
+  rig.clock->resize(400, 200);
+  rig.Repaint();
+  const QImage &face = rig.clock->FaceLayer();
+  EXPECT_EQ(qAlpha(face.pixel(60, 100)), 0);
+  EXPECT_EQ(qAlpha(face.pixel(340, 100)), 0);
+  EXPECT_EQ(qAlpha(face.pixel(200, 3)), 255);
+  EXPECT_TRUE(Near(face.pixel(200 - 7, 100), QColor(187, 0, 187), 40));
+}
+
+} // namespace
