@@ -1,0 +1,174 @@
+#include "app/inifile.h"
+
+#include "app/apperrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool IsComment(const QString &trimmed) {
+  return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// The section name of a header line, or a null string for any other line.
+QString HeaderName(const QString &line) {
+  const QString t = line.trimmed();
+  if (t.size() >= 2 && t.front() == QLatin1Char('[') && t.back() == QLatin1Char(']'))
+    return t.mid(1, t.size() - 2).trimmed();
+  return QString();
+}
+
+// Splits an entry line; false for lines that hold no entry.
+bool SplitEntry(const QString &line, QString &key, QString &value) {
+  const QString t = line.trimmed();
+  if (t.isEmpty() || IsComment(t)) return false;
+  const qsizetype eq = t.indexOf(QLatin1Char('='));
+  if (eq <= 0) return false;
+  key = t.left(eq).trimmed();
+  value = t.mid(eq + 1).trimmed();
+  return !key.isEmpty();
+}
+
+bool Quoted(const QString &v) {
+  return v.size() >= 2 && v.front() == v.back() &&
+         (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''));
+}
+
+QString Unquote(const QString &v) { return Quoted(v) ? v.mid(1, v.size() - 2) : v; }
+
+// The text that reads back as Value.
+QString Encode(const QString &Value) {
+  if (Value.isEmpty()) return Value;
+  const bool blanks = Value.front().isSpace() || Value.back().isSpace();
+  if (blanks || Quoted(Value)) return QLatin1Char('"') + Value + QLatin1Char('"');
+  return Value;
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString &FileName) : FFileName(FileName) {
+  if (FFileName.isEmpty()) return;
+  QFile file(FFileName);
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot read the settings file \"%1\":\n%2")
+                         .arg(QDir::toNativeSeparators(FFileName), file.errorString()));
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EFileError(QStringLiteral("Cannot read the settings file \"%1\":\n%2")
+                         .arg(QDir::toNativeSeparators(FFileName), file.errorString()));
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QString text = QString::fromUtf8(bytes);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  FLines = text.split(QLatin1Char('\n'));
+  if (!FLines.isEmpty() && FLines.back().isEmpty()) FLines.removeLast();
+}
+
+int TIniFile::FindSection(const QString &Section) const {
+  for (int i = 0; i < FLines.size(); ++i) {
+    const QString name = HeaderName(FLines[i]);
+    if (!name.isNull() && name.compare(Section.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+int TIniFile::SectionEnd(int headerLine) const {
+  int i = headerLine + 1;
+  while (i < FLines.size() && HeaderName(FLines[i]).isNull()) ++i;
+  return i;
+}
+
+int TIniFile::FindKey(int headerLine, const QString &Key) const {
+  const int end = SectionEnd(headerLine);
+  QString k, v;
+  for (int i = headerLine + 1; i < end; ++i)
+    if (SplitEntry(FLines[i], k, v) && k.compare(Key.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString TIniFile::ReadString(const QString &Section, const QString &Key, const QString &Default) const {
+  const int header = FindSection(Section);
+  if (header < 0) return Default;
+  const int line = FindKey(header, Key);
+  if (line < 0) return Default;
+  QString k, v;
+  SplitEntry(FLines[line], k, v);
+  return Unquote(v);
+}
+
+bool TIniFile::SectionExists(const QString &Section) const { return FindSection(Section) >= 0; }
+
+bool TIniFile::ValueExists(const QString &Section, const QString &Key) const {
+  const int header = FindSection(Section);
+  return header >= 0 && FindKey(header, Key) >= 0;
+}
+
+QStringList TIniFile::ReadSection(const QString &Section) const {
+  QStringList keys;
+  const int header = FindSection(Section);
+  if (header < 0) return keys;
+  const int end = SectionEnd(header);
+  QString k, v;
+  for (int i = header + 1; i < end; ++i)
+    if (SplitEntry(FLines[i], k, v)) keys << k;
+  return keys;
+}
+
+bool TIniFile::WriteString(const QString &Section, const QString &Key, const QString &Value) {
+  if (Value.contains(QLatin1Char('\n')) || Value.contains(QLatin1Char('\r'))) return false;
+  const QString name = Key.trimmed();
+  int header = FindSection(Section);
+  if (header < 0) {
+    if (!FLines.isEmpty() && !FLines.back().trimmed().isEmpty()) FLines << QString();
+    FLines << QLatin1Char('[') + Section.trimmed() + QLatin1Char(']');
+    FLines << name + QLatin1Char('=') + Encode(Value);
+    FModified = true;
+    return true;
+  }
+  const int line = FindKey(header, name);
+  if (line >= 0) {
+    QString k, v;
+    SplitEntry(FLines[line], k, v);
+    const QString replacement = k + QLatin1Char('=') + Encode(Value);
+    if (FLines[line] != replacement) {
+      FLines[line] = replacement;
+      FModified = true;
+    }
+    return true;
+  }
+  // After the section's last non-blank line.
+  int at = SectionEnd(header);
+  while (at > header + 1 && FLines[at - 1].trimmed().isEmpty()) --at;
+  FLines.insert(at, name + QLatin1Char('=') + Encode(Value));
+  FModified = true;
+  return true;
+}
+
+QString TIniFile::Text() const {
+  QString text;
+  for (const QString &line : FLines) {
+    text += line;
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+void TIniFile::UpdateFile() {
+  if (!FModified) return;
+  if (FFileName.isEmpty())
+    throw EFileError(QStringLiteral("No folder is known for the settings file."));
+  const QString folder = QFileInfo(FFileName).absolutePath();
+  if (!QDir().mkpath(folder))
+    throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the settings file.")
+                         .arg(QDir::toNativeSeparators(folder)));
+  QSaveFile file(FFileName);
+  const QByteArray bytes = Text().toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw EFileError(QStringLiteral("Cannot write the settings file \"%1\":\n%2")
+                         .arg(QDir::toNativeSeparators(FFileName), file.errorString()));
+  FModified = false;
+}

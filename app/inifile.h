@@ -1,0 +1,53 @@
+#pragma once
+// A small INI file, read and written by these rules:
+// - "[Section]" lines head sections; "Key=Value" lines inside them hold values;
+//   lines starting with ';' or '#' and blank lines are kept as they are.
+// - Section and key names are matched without regard to letter case; names
+//   and values are trimmed of surrounding blanks.
+// - A value enclosed in a matching pair of double or single quotes is read
+//   without them. A value that would otherwise lose something on reading
+//   (surrounding blanks, or quotes of its own at both ends) is written inside
+//   a pair of double quotes, so it reads back exactly.
+// - A key keeps its line once written; a new key goes after the last entry of
+//   its section; a new section goes at the end of the file.
+// - Text is UTF-8; lines end with LF (CR LF and CR are read as well).
+//
+// Changes are held in memory until UpdateFile(), which replaces the file in
+// one step (a reader sees the old file or the new one, never a cut one) and
+// creates its folder when missing.
+#include <QString>
+#include <QStringList>
+
+class TIniFile {
+public:
+  // Reads FileName when it exists. Raises EFileError when it exists but
+  // cannot be read. An empty FileName gives an empty file that cannot be
+  // saved.
+  explicit TIniFile(const QString &FileName);
+
+  QString FileName() const { return FFileName; }
+
+  QString ReadString(const QString &Section, const QString &Key, const QString &Default) const;
+  // Stores the value. Returns false (and stores nothing) for a value that the
+  // format cannot hold: one with a line break.
+  bool WriteString(const QString &Section, const QString &Key, const QString &Value);
+  bool SectionExists(const QString &Section) const;
+  bool ValueExists(const QString &Section, const QString &Key) const;
+  // The keys of a section in file order.
+  QStringList ReadSection(const QString &Section) const;
+
+  bool Modified() const { return FModified; }
+  // Writes the file when it was modified. Raises EFileError on failure.
+  void UpdateFile();
+  // The file's text as UpdateFile would write it.
+  QString Text() const;
+
+private:
+  int FindSection(const QString &Section) const;      // header line or -1
+  int SectionEnd(int headerLine) const;                // one past its last line
+  int FindKey(int headerLine, const QString &Key) const;
+
+  QString FFileName;
+  QStringList FLines;
+  bool FModified = false;
+};

@@ -1,0 +1,263 @@
+#include "app/mainform.h"
+
+#include "app/autostart.h"
+#include "app/services.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSystemTrayIcon>
+
+#include <cstdlib>
+
+namespace {
+
+const QString PlanetShape = QStringLiteral(":/app/Planet.bmp");
+const QString IconFile = QStringLiteral(":/app/orvatide.png");
+
+// Shown in the balloon until a motto takes its place.
+const QString BuiltInQuotation = QStringLiteral(
+    "\"To see a World in a Grain of Sand, And a Heaven in a Wild Flower, Hold Infinity in the palm of your "
+    "hand, And Eternity in an hour.\" - William Blake");
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : TPersistentForm(QStringLiteral("MainForm"), parent,
+                      Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FDesignChoices(std::make_unique<TDesignSetupChoices>()), FChoices(FDesignChoices.get()),
+      FBalloonTitle(QStringLiteral("Tessavine - Quote of the time")), FBalloonHint(BuiltInQuotation) {
+  setWindowTitle(QStringLiteral("Tessavine - Karnefel"));
+  const QIcon icon(IconFile);
+  setWindowIcon(icon);
+  setFixedSize(300, 300);
+  SetAlphaBlendValue(80);
+
+  Clock = new TDTPlanetaryClock(this);
+  Clock->setObjectName(QStringLiteral("Clock"));
+  Clock->setGeometry(0, 0, 300, 300);
+  Clock->setCursor(Qt::DragMoveCursor);
+  Clock->setMouseTracking(true);
+  Clock->installEventFilter(this);
+  Clock->SetEnabled(true);
+  connect(Clock, &TDTCustomPlanetaryClock::OnChange, this, [this] { emit ClockChanged(); });
+
+  Popup = new QMenu(this);
+  Popup->setObjectName(QStringLiteral("Popup"));
+  MenuItem1 = Popup->addAction(QStringLiteral("Show"));
+  MenuItem2 = Popup->addAction(QStringLiteral("Send to System Tray"));
+  MenuItem5 = Popup->addSeparator();
+  MenuItem3 = Popup->addAction(QStringLiteral("Setup"));
+  MenuItem4 = Popup->addAction(QStringLiteral("Exit"));
+  MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+  MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
+  MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
+  MenuItem3->setObjectName(QStringLiteral("MenuItem3"));
+  MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
+  connect(MenuItem1, &QAction::triggered, this, [this] { Guarded(this, [this] { MenuItem1Click(); }); });
+  connect(MenuItem2, &QAction::triggered, this, [this] { Guarded(this, [this] { MenuItem2Click(); }); });
+  connect(MenuItem3, &QAction::triggered, this, [this] { Guarded(this, [this] { MenuItem3Click(); }); });
+  connect(MenuItem4, &QAction::triggered, this, [this] { Guarded(this, [this] { MenuItem4Click(); }); });
+  connect(Popup, &QMenu::aboutToShow, this, [this] { UpdateMenu(); });
+
+  TrayIcon1 = new QSystemTrayIcon(icon, this);
+  TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+  TrayIcon1->setToolTip(QStringLiteral("Tessavine - Orvatide"));
+  TrayIcon1->setContextMenu(Popup);
+  connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+      Guarded(this, [this] { TrayIcon1Click(); });
+  });
+  TrayIcon1->show();
+
+  // Each registration restores what was saved so far.
+  for (const char *pattern : {"TDTPlanetaryClock.Latitude", "TDTPlanetaryClock.Longitude",
+                              "TDTPlanetaryClock.TimeZone", "TDTPlanetaryClock.SaturnAlarm",
+                              "TDTPlanetaryClock.JupiterAlarm", "TDTPlanetaryClock.MarsAlarm",
+                              "TDTPlanetaryClock.SunAlarm", "TDTPlanetaryClock.VenusAlarm",
+                              "TDTPlanetaryClock.MercuryAlarm", "TDTPlanetaryClock.MoonAlarm"})
+    AddPersistentProperty(QString::fromLatin1(pattern));
+  Guarded(this, [this] { LoadMottos(); });
+}
+
+TMainForm::~TMainForm() {
+  if (Clock) Clock->removeEventFilter(this);
+}
+
+void TMainForm::SetSetupChoices(ISetupChoices *Choices) { FChoices = Choices ? Choices : FDesignChoices.get(); }
+
+ISetupChoices &TMainForm::SetupChoices() const { return *FChoices; }
+
+void TMainForm::LoadMottos() { Mottos.Load(MottoStoreFileName()); }
+
+void TMainForm::SaveMottos() { Mottos.Save(MottoStoreFileName()); }
+
+void TMainForm::ApplyStartupShortcut() {
+  ApplyStartupRule(SetupChoices().StartupChecked(), AutostartEntryPath(), QCoreApplication::applicationFilePath());
+}
+
+void TMainForm::SaveState() noexcept {
+  try {
+    SaveProperties();
+  } catch (...) {
+  }
+  try {
+    SaveMottos();
+  } catch (...) {
+  }
+}
+
+// ------------------------------------------------------------ showing
+
+int TMainForm::AlphaBlendAt(int X, int Y) {
+  const long dx = std::labs(long(X) - 150);
+  const long dy = std::labs(long(Y) - 150);
+  return dx * dx + dy * dy <= 14400 ? 255 : 80;
+}
+
+void TMainForm::SetAlphaBlendValue(int Value) {
+  if (Value == FAlphaBlendValue && windowOpacity() == Value / 255.0) return;
+  FAlphaBlendValue = Value;
+  setWindowOpacity(Value / 255.0);
+}
+
+QPoint TMainForm::TopRightPosition() const {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen) return pos();
+  const QRect g = screen->geometry();
+  return QPoint(g.x() + g.width() - width(), g.y());
+}
+
+void TMainForm::ApplyShape() {
+  const QImage image(PlanetShape);
+  if (image.isNull()) throw std::runtime_error("The window shape \"Planet\" is missing.");
+  // Black, the colour of the bottom-left pixel, is transparent. In the mask
+  // image the matching pixels get the bitmap's background colour (white),
+  // every other pixel its foreground (black), which is what the region keeps.
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskInColor)));
+}
+
+void TMainForm::ChooseBalloonMotto() {
+  const QString motto = Mottos.Pick(Clock->PlanetaryRuler(), [](quint32 bound) { return Services().Random(bound); });
+  if (!motto.isNull()) FBalloonHint = motto;
+}
+
+void TMainForm::CopySetupChoices() {
+  const int style = SetupChoices().ClockStyleIndex();
+  if (style >= TDTCustomPlanetaryClock::stlMidNight && style <= TDTCustomPlanetaryClock::stlSunriseRoman)
+    Clock->SetStyle(static_cast<TClockStyle>(style));
+  const int language = SetupChoices().FaceLanguageIndex();
+  if (language >= TDTCustomPlanetaryClock::clLatin && language <= TDTCustomPlanetaryClock::clSpanish)
+    Clock->SetLanguage(static_cast<TClockLanguage>(language));
+}
+
+void TMainForm::FormShow() {
+  Guarded(this, [this] { ApplyShape(); });
+  move(TopRightPosition());
+  ChooseBalloonMotto();
+  CopySetupChoices();
+}
+
+void TMainForm::showEvent(QShowEvent *event) {
+  TPersistentForm::showEvent(event);
+  // Only when the program shows the window, not when the desktop maps it again.
+  if (!event->spontaneous()) Guarded(this, [this] { FormShow(); });
+}
+
+// -------------------------------------------------------------- mouse
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != Clock) return TPersistentForm::eventFilter(watched, event);
+  switch (event->type()) {
+  case QEvent::MouseButtonPress: {
+    const auto *e = static_cast<QMouseEvent *>(event);
+    if (e->button() == Qt::LeftButton) {
+      MouseIsDown = true;
+      Down = e->position().toPoint();
+    }
+    break;
+  }
+  case QEvent::MouseMove: {
+    const auto *e = static_cast<QMouseEvent *>(event);
+    const QPoint p = e->position().toPoint();
+    if (MouseIsDown) move(pos() + p - Down);
+    SetAlphaBlendValue(AlphaBlendAt(p.x(), p.y()));
+    break;
+  }
+  case QEvent::MouseButtonRelease: MouseIsDown = false; break;
+  case QEvent::ContextMenu: {
+    const auto *e = static_cast<QContextMenuEvent *>(event);
+    Popup->popup(e->globalPos());
+    return true;
+  }
+  default: break;
+  }
+  return false;
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent *event) {
+  Popup->popup(event->globalPos());
+  event->accept();
+}
+
+// --------------------------------------------------------------- menu
+
+bool TMainForm::TrayAvailable() const {
+  return QSystemTrayIcon::isSystemTrayAvailable() && TrayIcon1 && TrayIcon1->isVisible();
+}
+
+void TMainForm::UpdateMenu() {
+  MenuItem2->setEnabled(TrayAvailable());
+  MenuItem3->setEnabled(SetupChoices().HasSetupWindow());
+}
+
+void TMainForm::MenuItem1Click() {
+  if (isMinimized() || !isVisible()) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+  }
+}
+
+void TMainForm::MenuItem2Click() {
+  // Without a tray the window could not be brought back.
+  if (!TrayAvailable()) return;
+  setWindowState(windowState() | Qt::WindowMinimized);
+  hide();
+}
+
+void TMainForm::MenuItem3Click() {
+  if (SetupChoices().HasSetupWindow()) SetupChoices().ShowSetup();
+}
+
+void TMainForm::MenuItem4Click() { close(); }
+
+void TMainForm::TrayIcon1Click() {
+  MenuItem1Click();
+  ChooseBalloonMotto();
+  TrayIcon1->showMessage(FBalloonTitle, FBalloonHint, QSystemTrayIcon::Information, 6000);
+}
+
+// -------------------------------------------------------------- close
+
+void TMainForm::FormClose() {
+  Guarded(this, [this] { SaveMottos(); });
+  Guarded(this, [this] { ApplyStartupShortcut(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+  TPersistentForm::closeEvent(event);
+  if (event->isAccepted()) {
+    if (TrayIcon1) TrayIcon1->hide();
+    emit Closed();
+  }
+}

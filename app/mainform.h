@@ -1,0 +1,104 @@
+#pragma once
+// The main window: a round, frameless clock of 300 by 300 pixels that stays
+// on top of other windows, keeps out of the task bar, lives in the tray, is
+// dragged with the left button and turns opaque when the pointer nears its
+// centre. It keeps the clock's place, offset and alarm flags in the settings
+// file, shows mottos in the tray balloon and keeps the start-at-log-on entry
+// in line with the setup window's tick box.
+#include "app/mottos.h"
+#include "app/persistentform.h"
+#include "app/setupchoices.h"
+#include "clock/dtplanetaryclock.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+class TMainForm : public TPersistentForm {
+  Q_OBJECT
+
+public:
+  explicit TMainForm(QWidget *parent = nullptr);
+  ~TMainForm() override;
+
+  TDTPlanetaryClock *Clock = nullptr;
+  QAction *MenuItem1 = nullptr; // "Show"
+  QAction *MenuItem2 = nullptr; // "Send to System Tray"
+  QAction *MenuItem3 = nullptr; // "Setup"
+  QAction *MenuItem4 = nullptr; // "Exit"
+  QAction *MenuItem5 = nullptr; // separator
+  QMenu *Popup = nullptr;
+  QSystemTrayIcon *TrayIcon1 = nullptr;
+  TMottoLists Mottos;
+
+  // What the window reads of the setup window (its design values until one
+  // is set). The caller keeps ownership; nullptr returns to the design values.
+  void SetSetupChoices(ISetupChoices *Choices);
+  ISetupChoices &SetupChoices() const;
+
+  QString BalloonTitle() const { return FBalloonTitle; }
+  QString BalloonHint() const { return FBalloonHint; }
+  void SetBalloonHint(const QString &Text) { FBalloonHint = Text; }
+  // 80 or 255.
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  bool Dragging() const { return MouseIsDown; }
+
+  // The motto store: LoadMottos replaces the lists by its entries, SaveMottos
+  // writes them. Both raise EFileError.
+  void LoadMottos();
+  void SaveMottos();
+  // Creates or deletes the start-at-log-on entry by the setup window's box.
+  void ApplyStartupShortcut();
+  // Saves settings and mottos without asking or showing anything (the
+  // session is ending).
+  void SaveState() noexcept;
+
+  void MenuItem1Click(); // Show
+  void MenuItem2Click(); // Send to System Tray
+  void MenuItem3Click(); // Setup
+  void MenuItem4Click(); // Exit
+  // Restores a minimized window, picks a motto and shows the balloon.
+  void TrayIcon1Click();
+
+  // The opacity for the pointer at X, Y on the face: 255 within 120 pixels
+  // of the centre (150, 150), border included, else 80.
+  static int AlphaBlendAt(int X, int Y);
+  // Where the window goes at each showing: the primary screen's top-right corner.
+  QPoint TopRightPosition() const;
+  // Whether a tray can take the window ("Send to System Tray" hides it only then).
+  virtual bool TrayAvailable() const;
+
+signals:
+  // The window has closed; the program ends.
+  void Closed();
+  // The clock has recalculated.
+  void ClockChanged();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void FormClose() override;
+
+private:
+  void FormShow();
+  void ApplyShape();
+  void ChooseBalloonMotto();
+  void CopySetupChoices();
+  void SetAlphaBlendValue(int Value);
+  void UpdateMenu();
+
+  std::unique_ptr<ISetupChoices> FDesignChoices;
+  ISetupChoices *FChoices = nullptr;
+  QString FBalloonTitle;
+  QString FBalloonHint;
+  int FAlphaBlendValue = 80;
+  bool MouseIsDown = false;
+  QPoint Down;
+};

@@ -1,0 +1,40 @@
+#include "app/mottodownload.h"
+
+#include "app/mottos.h"
+#include "app/persistentform.h"
+#include "app/services.h"
+#include "online/webhost.h"
+#include "online/webupgrade.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+QString MottosAddedMessage(int Count) {
+  const QUrl host(WebHost());
+  const QString name = host.host().isEmpty() ? WebHost() : host.host();
+  return QString::number(Count) + QStringLiteral(" new Motto(s) added.\n\nYou may visit ") + name +
+         QStringLiteral(" to find more.");
+}
+
+QString NoMottosMessage() { return QStringLiteral("No Mottos to download at this time."); }
+
+int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction &Download) {
+  struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  };
+  int count = -1;
+  {
+    BusyCursor busy;
+    const QString destination = SettingsFolderFile(QStringLiteral("Quillane.mot"));
+    if (!destination.isEmpty() && QDir().mkpath(QFileInfo(destination).absolutePath())) {
+      const bool ok = Download ? Download(MottoFileURL(), destination)
+                               : DownloadFile(MottoFileURL(), destination);
+      if (ok && QFileInfo::exists(destination)) count = Lists.Merge(destination);
+    }
+  }
+  Services().ShowMessage(Parent, count >= 0 ? MottosAddedMessage(count) : NoMottosMessage());
+  return count;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Fetching the maker's motto file and merging its new mottos.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TMottoLists;
+
+// Copies the body at an address into a file; true when the file holds it.
+using TDownloadFunction = std::function<bool(const QString &URL, const QString &FileName)>;
+
+// Downloads the motto file from the maker's web host into Quillane.mot in the
+// settings folder (created when missing), merges it into Lists and tells the
+// user how many mottos were added. A failed download is reported as such.
+// Shows the busy cursor meanwhile. Returns the number added, or -1 when the
+// download failed. Download defaults to the program's DownloadFile.
+int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction &Download = {});
+
+// The messages of DownloadMottos.
+QString MottosAddedMessage(int Count);
+QString NoMottosMessage();

@@ -1,0 +1,70 @@
+#pragma once
+// Mottos: short sayings with their authors, filed under the seven planets.
+//
+// Motto file (the store <title>.mot and the downloaded Quillane.mot, both in
+// the settings folder): lines of comma-separated fields, the planet's English
+// name ("Sun" .. "Saturn", letter case counts), the motto and the author;
+// further fields are ignored, other lines skipped. Written as
+//   "Sun","The motto, with ""quotes"" doubled","Author"<CR><LF>
+// An entry in memory (and the text of the tray balloon) is
+//   "The motto" - Author
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// Fields of one line: blanks and control characters around a field are
+// skipped; a field that starts with a double quote runs to the next lone
+// double quote (a doubled one stands for one); any other field runs to the
+// next comma or blank; two commas in a row give an empty field.
+QStringList SplitMottoFields(const QString &Line);
+// One quoted field with its inner quotes doubled.
+QString QuoteMottoField(const QString &Field);
+// The planet's name in motto files (planet 1..7), or empty.
+QString MottoPlanetName(int Planet);
+// The planet number of a name in motto files (exact match), or 0.
+int MottoPlanetNumber(const QString &Name);
+// "Motto" - Author
+QString MottoEntry(const QString &Motto, const QString &Author);
+
+class TMottoLists {
+public:
+  // The entries of planet 1..7 in the order they were added.
+  QStringList &operator[](int Planet) { return FLists.at(Index(Planet)); }
+  const QStringList &operator[](int Planet) const { return FLists.at(Index(Planet)); }
+  int Count() const;
+  void Clear();
+
+  // Replaces the lists by the entries of the motto file (none when it does
+  // not exist). Raises EFileError when it exists but cannot be read.
+  void Load(const QString &FileName);
+  // Writes all entries (an entry without the separator '" - ' is left out);
+  // with no entry at all the file is left as it is. The file is replaced in
+  // one step, its folder created when missing. Raises EFileError on failure.
+  // Returns whether the file was written.
+  bool Save(const QString &FileName) const;
+  // Adds the entries of the motto file that the lists do not hold yet
+  // (letter case ignored) and returns how many were added. Raises
+  // EFileError when the file exists but cannot be read.
+  int Merge(const QString &FileName);
+  // Entry k, k drawn by Random(count), of the planet's list; a null string
+  // when Planet is not 1..7 or its list is empty.
+  template <class RandomFn> QString Pick(int Planet, RandomFn &&Random) const {
+    if (Planet < 1 || Planet > 7 || FLists[Planet - 1].isEmpty()) return QString();
+    const QStringList &list = FLists[Planet - 1];
+    const auto k = static_cast<qsizetype>(Random(static_cast<quint32>(list.size())));
+    return list.value(k < list.size() ? k : list.size() - 1);
+  }
+
+private:
+  static std::size_t Index(int Planet);
+  std::array<QStringList, 7> FLists;
+};
+
+// The motto store: <settings folder>/<title>.mot; empty when no data folder
+// is known.
+QString MottoStoreFileName();
+
+// The lines of a motto file (CR LF, LF or CR); empty when it does not exist.
+// Raises EFileError when it exists but cannot be read.
+QStringList ReadMottoFileLines(const QString &FileName);

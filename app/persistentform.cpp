@@ -1,0 +1,453 @@
+#include "app/persistentform.h"
+
+#include "app/apperrors.h"
+#include "app/inifile.h"
+#include "app/services.h"
+
+#include <QCloseEvent>
+#include <QColor>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QStandardPaths>
+
+#include <charconv>
+#include <limits>
+#include <map>
+
+// ---------------------------------------------------------------- folders
+
+QString GetSpecialFolder(int CSIDL) {
+  QString path;
+  switch (CSIDL) {
+  case CSIDL_LOCAL_APPDATA:
+    path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    break;
+  case CSIDL_STARTUP:
+    path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!path.isEmpty()) path += QStringLiteral("/autostart");
+    break;
+  default:
+    return QString();
+  }
+  if (path.isEmpty() || QDir::isRelativePath(path)) return QString();
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path;
+}
+
+QString ProgramFileBaseName() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString ApplicationTitle() { return QCoreApplication::applicationName(); }
+
+QString SettingsFolder() {
+  const QString data = GetSpecialFolder(CSIDL_LOCAL_APPDATA);
+  const QString program = ProgramFileBaseName();
+  if (data.isEmpty() || program.isEmpty()) return QString();
+  return data + QLatin1Char('/') + program + QStringLiteral("/Data");
+}
+
+QString SettingsFolderFile(const QString &name) {
+  const QString folder = SettingsFolder();
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+// ------------------------------------------------------ property texts
+
+namespace {
+
+enum class Kind { None, Integer, Unsigned, Character, Float, LongDouble, String, Boolean, Color, Cursor };
+
+Kind KindOf(const QMetaProperty &p) {
+  if (p.isEnumType()) return Kind::None; // enumerations and sets are never stored
+  const QByteArray typeName = p.typeName();
+  const QMetaType type = p.metaType();
+  if (typeName == "TColor" || type.id() == QMetaType::QColor) return Kind::Color;
+  if (typeName == "TCursor" || type.id() == QMetaType::QCursor) return Kind::Cursor;
+  if (type == QMetaType::fromType<long double>()) return Kind::LongDouble;
+  switch (type.id()) {
+  case QMetaType::Bool: return Kind::Boolean;
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Long:
+  case QMetaType::Short: return Kind::Integer;
+  case QMetaType::UInt:
+  case QMetaType::ULongLong:
+  case QMetaType::ULong:
+  case QMetaType::UShort: return Kind::Unsigned;
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+  case QMetaType::QChar:
+  case QMetaType::Char16:
+  case QMetaType::Char32: return Kind::Character;
+  case QMetaType::Double:
+  case QMetaType::Float: return Kind::Float;
+  case QMetaType::QString: return Kind::String;
+  default: return Kind::None;
+  }
+}
+
+QLocale NumberLocale() {
+  QLocale locale; // the user's locale (or the default a test has set)
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return locale;
+}
+
+// General format, up to 15 significant digits, the locale's decimal separator.
+QString FloatText(double v) { return NumberLocale().toString(v, 'g', 15); }
+
+// A number in the locale's format; false when the text is none.
+bool ParseFloat(const QString &text, double &v) {
+  bool ok = false;
+  v = NumberLocale().toDouble(text.trimmed(), &ok);
+  return ok;
+}
+
+// The same, read in full extended precision.
+bool ParseLongDouble(const QString &text, long double &v) {
+  double check = 0;
+  if (!ParseFloat(text, check)) return false;
+  const QLocale locale = NumberLocale();
+  QString c = text.trimmed();
+  c.replace(locale.decimalPoint(), QStringLiteral("."));
+  c.replace(locale.negativeSign(), QStringLiteral("-"));
+  c.replace(locale.positiveSign(), QString());
+  c.replace(locale.exponential(), QStringLiteral("e"), Qt::CaseInsensitive);
+  const QByteArray bytes = c.toLatin1();
+  const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
+  return ec == std::errc() && end == bytes.constData() + bytes.size();
+}
+
+// Decimal, with "$" or "0x" for hexadecimal.
+bool ParseInteger(const QString &text, qlonglong &v) {
+  QString t = text.trimmed();
+  bool negative = false;
+  if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+    negative = t.front() == QLatin1Char('-');
+    t.remove(0, 1);
+  }
+  int base = 10;
+  if (t.startsWith(QLatin1Char('$'))) {
+    base = 16;
+    t.remove(0, 1);
+  } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    base = 16;
+    t.remove(0, 2);
+  }
+  if (t.isEmpty() || !t.front().isLetterOrNumber()) return false;
+  bool ok = false;
+  const qulonglong magnitude = t.toULongLong(&ok, base);
+  if (!ok) return false;
+  if (negative) {
+    if (magnitude > qulonglong(std::numeric_limits<qlonglong>::max()) + 1) return false;
+    v = magnitude == qulonglong(std::numeric_limits<qlonglong>::max()) + 1
+            ? std::numeric_limits<qlonglong>::min()
+            : -qlonglong(magnitude);
+  } else {
+    if (magnitude > qulonglong(std::numeric_limits<qlonglong>::max())) return false;
+    v = qlonglong(magnitude);
+  }
+  return true;
+}
+
+bool ParseUnsigned(const QString &text, qulonglong &v) {
+  QString t = text.trimmed();
+  if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+  int base = 10;
+  if (t.startsWith(QLatin1Char('$'))) {
+    base = 16;
+    t.remove(0, 1);
+  } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    base = 16;
+    t.remove(0, 2);
+  }
+  if (t.isEmpty() || !t.front().isLetterOrNumber()) return false;
+  bool ok = false;
+  v = t.toULongLong(&ok, base);
+  return ok;
+}
+
+// Range of the integer type of a property.
+template <class T> bool Fits(qlonglong v) {
+  return v >= qlonglong(std::numeric_limits<T>::min()) && v <= qlonglong(std::numeric_limits<T>::max());
+}
+template <class T> bool FitsU(qulonglong v) { return v <= qulonglong(std::numeric_limits<T>::max()); }
+
+QString ColorName(const QColor &c) {
+  if (!c.isValid()) return QString();
+  for (const QString &name : QColor::colorNames())
+    if (QColor(name).rgba() == c.rgba()) return name;
+  return QString();
+}
+
+QMetaEnum CursorShapes() { return QMetaEnum::fromType<Qt::CursorShape>(); }
+
+QVariant Convert(const QMetaProperty &p, const QString &text, bool &ok) {
+  ok = false;
+  const int id = p.metaType().id();
+  switch (KindOf(p)) {
+  case Kind::Integer: {
+    qlonglong v = 0;
+    if (!ParseInteger(text, v)) return {};
+    switch (id) {
+    case QMetaType::Int: ok = Fits<int>(v); return QVariant(int(v));
+    case QMetaType::Short: ok = Fits<short>(v); return QVariant::fromValue(short(v));
+    case QMetaType::Long: ok = Fits<long>(v); return QVariant::fromValue(long(v));
+    default: ok = true; return QVariant(v);
+    }
+  }
+  case Kind::Unsigned: {
+    qulonglong v = 0;
+    if (!ParseUnsigned(text, v)) return {};
+    switch (id) {
+    case QMetaType::UInt: ok = FitsU<uint>(v); return QVariant(uint(v));
+    case QMetaType::UShort: ok = FitsU<ushort>(v); return QVariant::fromValue(ushort(v));
+    case QMetaType::ULong: ok = FitsU<ulong>(v); return QVariant::fromValue(ulong(v));
+    default: ok = true; return QVariant(v);
+    }
+  }
+  case Kind::Character: {
+    if (text.isEmpty()) return {};
+    const QChar c = text.front();
+    switch (id) {
+    case QMetaType::QChar: ok = true; return QVariant(c);
+    case QMetaType::Char16: ok = true; return QVariant::fromValue(char16_t(c.unicode()));
+    case QMetaType::Char32: {
+      ok = true;
+      const char32_t code = text.size() > 1 && c.isHighSurrogate() && text[1].isLowSurrogate()
+                                ? char32_t(QChar::surrogateToUcs4(c, text[1]))
+                                : char32_t(c.unicode());
+      return QVariant::fromValue(code);
+    }
+    default: // 8-bit characters
+      if (c.unicode() > 0xFF) return {};
+      ok = true;
+      if (id == QMetaType::SChar) return QVariant::fromValue(static_cast<signed char>(c.unicode()));
+      if (id == QMetaType::UChar) return QVariant::fromValue(static_cast<unsigned char>(c.unicode()));
+      return QVariant::fromValue(static_cast<char>(c.unicode()));
+    }
+  }
+  case Kind::Float: {
+    double v = 0;
+    if (!ParseFloat(text, v)) return {};
+    ok = true;
+    return id == QMetaType::Float ? QVariant(float(v)) : QVariant(v);
+  }
+  case Kind::LongDouble: {
+    long double v = 0;
+    if (!ParseLongDouble(text, v)) return {};
+    ok = true;
+    return QVariant::fromValue(v);
+  }
+  case Kind::String: ok = true; return QVariant(text);
+  case Kind::Boolean:
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+      ok = true;
+      return QVariant(true);
+    }
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+      ok = true;
+      return QVariant(false);
+    }
+    return {};
+  case Kind::Color: {
+    for (const QString &name : QColor::colorNames())
+      if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
+        ok = true;
+        return QVariant(QColor(name));
+      }
+    qulonglong v = 0;
+    if (!ParseUnsigned(text, v) || v > 0xFFFFFFFFull) return {};
+    ok = true;
+    return QVariant(QColor::fromRgba(QRgb(v)));
+  }
+  case Kind::Cursor: {
+    bool known = false;
+    int shape = CursorShapes().keyToValue(text.trimmed().toLatin1().constData(), &known);
+    if (!known) {
+      qlonglong v = 0;
+      if (!ParseInteger(text, v) || !Fits<int>(v) || !CursorShapes().valueToKey(int(v))) return {};
+      shape = int(v);
+    }
+    ok = true;
+    return QVariant(QCursor(static_cast<Qt::CursorShape>(shape)));
+  }
+  case Kind::None: return {};
+  }
+  return {};
+}
+
+} // namespace
+
+QString PropertyToText(const QObject *Instance, const QMetaProperty &PropInfo) {
+  if (!Instance || !PropInfo.isReadable()) return QString();
+  const Kind kind = KindOf(PropInfo);
+  if (kind == Kind::None) return QString();
+  const QVariant v = PropInfo.read(Instance);
+  if (!v.isValid()) return QString();
+  switch (kind) {
+  case Kind::Integer: return QString::number(v.toLongLong());
+  case Kind::Unsigned: return QString::number(v.toULongLong());
+  case Kind::Character: {
+    const int id = PropInfo.metaType().id();
+    if (id == QMetaType::QChar) return QString(v.value<QChar>());
+    if (id == QMetaType::Char16) return QString(QChar(v.value<char16_t>()));
+    if (id == QMetaType::Char32) {
+      const char32_t c = v.value<char32_t>();
+      return QString::fromUcs4(&c, 1);
+    }
+    const uint code = id == QMetaType::SChar   ? uint(static_cast<unsigned char>(v.value<signed char>()))
+                      : id == QMetaType::UChar ? uint(v.value<unsigned char>())
+                                               : uint(static_cast<unsigned char>(v.value<char>()));
+    return QString(QChar(char16_t(code)));
+  }
+  case Kind::Float: return FloatText(v.toDouble());
+  case Kind::LongDouble: return FloatText(static_cast<double>(v.value<long double>()));
+  case Kind::String: return v.toString();
+  case Kind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  case Kind::Color: return ColorName(v.value<QColor>());
+  case Kind::Cursor: {
+    const Qt::CursorShape shape = v.value<QCursor>().shape();
+    if (shape == Qt::BitmapCursor) return QString();
+    return QString::fromLatin1(CursorShapes().valueToKey(shape));
+  }
+  case Kind::None: break;
+  }
+  return QString();
+}
+
+bool TextToProperty(QObject *Instance, const QMetaProperty &PropInfo, const QString &Text) {
+  try {
+    if (!Instance || !PropInfo.isWritable()) return false;
+    bool ok = false;
+    const QVariant v = Convert(PropInfo, Text, ok);
+    if (!ok) return false;
+    return PropInfo.write(Instance, v);
+  } catch (...) {
+    // A setter that fails leaves the property as it was.
+    return false;
+  }
+}
+
+// ------------------------------------------------------- the form base
+
+TPersistentForm::TPersistentForm(const QString &Name, QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags) {
+  setObjectName(Name);
+  SortPersistentProperties();
+  FIniFileName = SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat"));
+  FSection = Name;
+}
+
+TPersistentForm::~TPersistentForm() = default;
+
+void TPersistentForm::SortPersistentProperties() { FPersistList.sort(Qt::CaseInsensitive); }
+
+void TPersistentForm::AddPersistentProperty(const QString &Pattern) {
+  if (!FPersistList.contains(Pattern, Qt::CaseInsensitive)) FPersistList << Pattern;
+  SortPersistentProperties();
+  if (FPersistList.isEmpty()) return;
+  try {
+    LoadProperties();
+  } catch (const std::exception &e) {
+    if (!FLoadErrorShown) {
+      FLoadErrorShown = true;
+      ReportError(this, QString::fromUtf8(e.what()));
+    }
+  }
+}
+
+bool TPersistentForm::IsPersistent(const QString &Prefix, const QString &PropName) const {
+  return FPersistList.contains(PropName, Qt::CaseInsensitive) ||
+         FPersistList.contains(Prefix + QLatin1Char('.') + PropName, Qt::CaseInsensitive);
+}
+
+QString TPersistentForm::ComponentClassName(const QObject *Component) {
+  QString name = QString::fromLatin1(Component->metaObject()->className());
+  const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
+  if (colons >= 0) name = name.mid(colons + 2);
+  return name;
+}
+
+QObjectList TPersistentForm::OwnedComponents() const {
+  QObjectList result;
+  const QList<QObject *> all = findChildren<QObject *>(Qt::FindChildrenRecursively);
+  for (QObject *o : all) {
+    const QString name = o->objectName();
+    if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) result << o;
+  }
+  return result;
+}
+
+QList<QMetaProperty> TPersistentForm::SortedProperties(const QObject *Component) {
+  const QMetaObject *mo = Component->metaObject();
+  // The most derived declaration of each name (letter case ignored).
+  std::map<QByteArray, int> byLowerName;
+  for (int i = mo->propertyCount() - 1; i >= 0; --i) {
+    const QByteArray name = mo->property(i).name();
+    byLowerName.emplace(name.toLower(), i);
+  }
+  std::map<QByteArray, int> byName; // character codes compared
+  for (const auto &entry : byLowerName) byName.emplace(mo->property(entry.second).name(), entry.second);
+  QList<QMetaProperty> result;
+  for (const auto &entry : byName) result << mo->property(entry.second);
+  return result;
+}
+
+bool TPersistentForm::Persists(const QObject *Component, const QMetaProperty &Property) const {
+  const QString name = QString::fromLatin1(Property.name());
+  return IsPersistent(ComponentClassName(Component), name) || IsPersistent(Component->objectName(), name);
+}
+
+void TPersistentForm::LoadProperties() {
+  struct LoadingFlag {
+    bool &flag;
+    explicit LoadingFlag(bool &f) : flag(f) { flag = true; }
+    ~LoadingFlag() { flag = false; }
+  } loading(FLoading);
+  if (FIniFileName.isEmpty()) return;
+  const TIniFile ini(FIniFileName);
+  for (QObject *component : OwnedComponents())
+    for (const QMetaProperty &property : SortedProperties(component)) {
+      if (!Persists(component, property)) continue;
+      const QString value = ini.ReadString(
+          FSection, component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()), QString());
+      if (!value.isEmpty()) TextToProperty(component, property, value);
+    }
+}
+
+void TPersistentForm::SaveProperties() {
+  if (FIniFileName.isEmpty())
+    throw EFileError(QStringLiteral("The settings cannot be saved: no folder is known for them."));
+  TIniFile ini(FIniFileName);
+  for (QObject *component : OwnedComponents())
+    for (const QMetaProperty &property : SortedProperties(component)) {
+      if (!Persists(component, property)) continue;
+      const QString value = PropertyToText(component, property);
+      if (!value.isEmpty())
+        ini.WriteString(FSection, component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()),
+                        value);
+    }
+  ini.UpdateFile();
+}
+
+bool TPersistentForm::CloseQuery() {
+  Guarded(this, [this] { SaveProperties(); });
+  bool canClose = true;
+  Guarded(this, [&] { canClose = FormCloseQuery(); });
+  return canClose;
+}
+
+void TPersistentForm::closeEvent(QCloseEvent *event) {
+  if (!CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  Guarded(this, [this] { FormClose(); });
+  event->accept();
+}

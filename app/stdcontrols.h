@@ -1,0 +1,32 @@
+#pragma once
+// Thin standard controls whose class names and property names are the ones
+// the settings file uses ("TEdit.Text", "TCheckBox.Checked",
+// "TComboBox.ItemIndex", "TComboBox.Text").
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+class TEdit : public QLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ text WRITE setText)
+public:
+  using QLineEdit::QLineEdit;
+};
+
+class TCheckBox : public QCheckBox {
+  Q_OBJECT
+  Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+public:
+  using QCheckBox::QCheckBox;
+};
+
+// ItemIndex: the chosen item, -1 for none. Text: the chosen item's text;
+// setting it chooses the item of that text (or, when the box is editable,
+// puts the text into its edit field).
+class TComboBox : public QComboBox {
+  Q_OBJECT
+  Q_PROPERTY(int ItemIndex READ currentIndex WRITE setCurrentIndex)
+  Q_PROPERTY(QString Text READ currentText WRITE setCurrentText)
+public:
+  using QComboBox::QComboBox;
+};

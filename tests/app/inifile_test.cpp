@@ -1,0 +1,115 @@
+// The settings file format: reading rules, where writes go, awkward values,
+// and saving.
+#include "app/apperrors.h"
+#include "app/inifile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray Sample = "; written by hand\r\n"
+                          "[MainForm]\r\n"
+                          "Clock.Latitude = 41,9 \r\n"
+                          "clock.longitude=12.5\r\n"
+                          "Padded=\"  two blanks  \"\r\n"
+                          "Single='x'\r\n"
+                          "Mismatch=\"x'\r\n"
+                          "Empty=\r\n"
+                          "Inner=a \"b\" c\r\n"
+                          "Equals=a=b\r\n"
+                          "Clock.Latitude=duplicate\r\n"
+                          "\r\n"
+                          "[setupform]\n"
+                          "# another comment\n"
+                          "Location.Text=Rome, Italy\r"
+                          "StartupCheck.Checked=False\n";
+
+class IniFileTest : public ShellTest {};
+
+TEST_F(IniFileTest, ReadsByTheClassicRules) {
+  const QString file = DataHome() + "/sample.ini";
+  WriteText(file, Sample);
+  const TIniFile ini(file);
+  struct Case {
+    const char *section, *key, *expected;
+  } cases[] = {
+      {"MainForm", "Clock.Latitude", "41,9"}, // trimmed; the first of two equal keys
+      {"mainform", "CLOCK.LATITUDE", "41,9"}, // letter case ignored
+      {"MainForm", "Clock.Longitude", "12.5"},
+      {"MainForm", "Padded", "  two blanks  "}, // quotes removed, blanks kept
+      {"MainForm", "Single", "x"},
+      {"MainForm", "Mismatch", "\"x'"}, // quotes that do not pair stay
+      {"MainForm", "Empty", ""},
+      {"MainForm", "Inner", "a \"b\" c"},
+      {"MainForm", "Equals", "a=b"},
+      {"MainForm", "Missing", "<default>"},
+      {"SetupForm", "location.text", "Rome, Italy"},
+      {"SetupForm", "StartupCheck.Checked", "False"},
+      {"NoSection", "Clock.Latitude", "<default>"},
+      {"MainForm", "Location.Text", "<default>"}, // keys belong to their section
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), QString::fromUtf8(c.expected))
+        << c.section << " / " << c.key;
+  EXPECT_EQ(ini.ReadSection("SETUPFORM"), QStringList({"Location.Text", "StartupCheck.Checked"}));
+}
+
+TEST_F(IniFileTest, KeysKeepTheirLinesAndNewOnesJoinTheirSection) {
+  const QString file = DataHome() + "/order.ini";
+  WriteText(file, "; note\n[A]\nOne=1\nTwo=2\n\n[B]\nThree=3\n");
+  TIniFile ini(file);
+  ini.WriteString("a", "TWO", "22");    // in place, the key's spelling kept
+  ini.WriteString("A", "Four", "4");    // after the last entry of A
+  ini.WriteString("C", "Five", "5");    // a new section at the end
+  ini.WriteString("b", "Three", "3");   // unchanged
+  EXPECT_EQ(ini.Text(), "; note\n[A]\nOne=1\nTwo=22\nFour=4\n\n[B]\nThree=3\n\n[C]\nFive=5\n");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadText(file), ini.Text());
+}
+
+TEST_F(IniFileTest, AwkwardValuesReadBackExactly) {
+  const QString file = DataHome() + "/values.ini";
+  const QStringList values = {" lead",      "trail ",  "\"quoted\"", "'single'", "\"half",
+                              "a=b; c # d", "Zürich ☼", "\"",         "''",       "x"};
+  {
+    TIniFile ini(file);
+    for (int i = 0; i < values.size(); ++i) EXPECT_TRUE(ini.WriteString("S", QString("K%1").arg(i), values[i]));
+    EXPECT_FALSE(ini.WriteString("S", "Broken", "two\nlines"));
+    ini.UpdateFile();
+  }
+  const TIniFile again(file);
+  for (int i = 0; i < values.size(); ++i) EXPECT_EQ(again.ReadString("S", QString("K%1").arg(i), "?"), values[i]);
+  EXPECT_FALSE(again.ValueExists("S", "Broken"));
+}
+
+TEST_F(IniFileTest, SavingCreatesTheFolderAndFailuresAreRaised) {
+  const QString file = DataHome() + "/deep/er/settings.dat";
+  {
+    TIniFile ini(file);
+    ini.UpdateFile(); // nothing changed: nothing written, no folder made
+    EXPECT_FALSE(QFileInfo::exists(DataHome() + "/deep"));
+    ini.WriteString("S", "K", "V");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadText(file), "[S]\nK=V\n");
+  // Only the settings file remains: the save wrote through a temporary file.
+  EXPECT_EQ(QDir(DataHome() + "/deep/er").entryList(QDir::Files), QStringList({"settings.dat"}));
+
+  // A folder where the file should be cannot be read or replaced.
+  QDir().mkpath(DataHome() + "/dir.dat");
+  EXPECT_THROW(TIniFile(DataHome() + "/dir.dat"), EFileError);
+  // A file where the folder should be.
+  WriteText(DataHome() + "/blocker", "x");
+  TIniFile blocked(DataHome() + "/blocker/settings.dat");
+  blocked.WriteString("S", "K", "V");
+  EXPECT_THROW(blocked.UpdateFile(), EFileError);
+  // No file name: nothing to read, nothing that can be saved.
+  TIniFile none{QString()};
+  EXPECT_EQ(none.ReadString("S", "K", "d"), "d");
+  none.WriteString("S", "K", "V");
+  EXPECT_THROW(none.UpdateFile(), EFileError);
+}
+
+} // namespace

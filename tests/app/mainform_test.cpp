@@ -1,0 +1,279 @@
+// The main window on the offscreen platform, with the real clock: shape,
+// flags, placement, opacity, dragging, the menu with and without a tray,
+// the balloon motto, and what closing writes.
+#include "app/inifile.h"
+#include "app/mainform.h"
+#include "app/mottos.h"
+#include "app/platform.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+namespace {
+
+class TChoices : public ISetupChoices {
+public:
+  int Style = 0, Language = 3;
+  bool Startup = false;
+  int ClockStyleIndex() const override { return Style; }
+  int FaceLanguageIndex() const override { return Language; }
+  bool StartupChecked() const override { return Startup; }
+};
+
+// A desktop with a tray.
+class TTrayForm : public TMainForm {
+public:
+  bool TrayAvailable() const override { return true; }
+};
+
+class MainFormTest : public ShellTest {
+protected:
+  static void Mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  }
+  QPoint TopRight() const {
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    return QPoint(g.right() + 1 - 300, g.top());
+  }
+};
+
+TEST_F(MainFormTest, ARoundFramelessToolWindowAtTheTopRight) {
+  TMainForm form;
+  EXPECT_EQ(form.objectName(), "MainForm");
+  EXPECT_EQ(form.windowTitle(), "Tessavine - Karnefel");
+  EXPECT_EQ(form.size(), QSize(300, 300));
+  EXPECT_EQ(form.Clock->geometry(), QRect(0, 0, 300, 300));
+  const Qt::WindowFlags flags = form.windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(form.AlphaBlendValue(), 80);
+  EXPECT_NEAR(form.windowOpacity(), 80.0 / 255.0, 0.002);
+  form.move(10, 20);
+  form.show();
+  EXPECT_EQ(form.pos(), TopRight());
+  EXPECT_EQ(form.TopRightPosition(), TopRight());
+  const QRegion shape = form.mask();
+  for (QPoint inside : {QPoint(150, 150), QPoint(1, 150), QPoint(298, 150), QPoint(150, 1), QPoint(150, 298),
+                        QPoint(45, 45), QPoint(254, 254)})
+    EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+  for (QPoint outside : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(40, 40),
+                         QPoint(259, 259)})
+    EXPECT_FALSE(shape.contains(outside)) << outside.x() << "," << outside.y();
+  // Every showing puts it back at the corner.
+  form.move(100, 200);
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.pos(), TopRight());
+}
+
+TEST_F(MainFormTest, OpaqueWithin120PixelsOfTheCentre) {
+  struct Case {
+    int x, y, alpha;
+  } cases[] = {{150, 150, 255}, {270, 150, 255}, {271, 150, 80}, {150, 30, 255}, {150, 29, 80},
+               {30, 150, 255},  {29, 150, 80},   {234, 234, 255}, {235, 235, 80}, {0, 0, 80}};
+  for (const Case &c : cases) EXPECT_EQ(TMainForm::AlphaBlendAt(c.x, c.y), c.alpha) << c.x << "," << c.y;
+  TMainForm form;
+  form.show();
+  Mouse(form.Clock, QEvent::MouseMove, {200, 200});
+  EXPECT_EQ(form.AlphaBlendValue(), 255);
+  EXPECT_NEAR(form.windowOpacity(), 1.0, 0.002);
+  Mouse(form.Clock, QEvent::MouseMove, {290, 10});
+  EXPECT_EQ(form.AlphaBlendValue(), 80);
+  EXPECT_NEAR(form.windowOpacity(), 80.0 / 255.0, 0.002);
+}
+
+TEST_F(MainFormTest, DraggedWithTheLeftButtonOnly) {
+  TMainForm form;
+  form.show();
+  const QPoint start = form.pos();
+  Mouse(form.Clock, QEvent::MouseButtonPress, {100, 100}, Qt::RightButton);
+  EXPECT_FALSE(form.Dragging());
+  Mouse(form.Clock, QEvent::MouseMove, {120, 120});
+  EXPECT_EQ(form.pos(), start);
+  Mouse(form.Clock, QEvent::MouseButtonRelease, {120, 120}, Qt::RightButton);
+
+  Mouse(form.Clock, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+  EXPECT_TRUE(form.Dragging());
+  Mouse(form.Clock, QEvent::MouseMove, {70, 130});
+  EXPECT_EQ(form.pos(), start + QPoint(-30, 30));
+  Mouse(form.Clock, QEvent::MouseButtonRelease, {70, 130}, Qt::LeftButton);
+  EXPECT_FALSE(form.Dragging());
+  Mouse(form.Clock, QEvent::MouseMove, {90, 90});
+  EXPECT_EQ(form.pos(), start + QPoint(-30, 30));
+}
+
+TEST_F(MainFormTest, TheMenuAndTheTray) {
+  TMainForm form;
+  const QList<QAction *> items = form.Popup->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(items[0]->text(), "Show");
+  EXPECT_EQ(items[1]->text(), "Send to System Tray");
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[3]->text(), "Setup");
+  EXPECT_EQ(items[4]->text(), "Exit");
+  EXPECT_EQ(form.TrayIcon1->contextMenu(), form.Popup);
+  EXPECT_EQ(form.TrayIcon1->toolTip(), "Tessavine - Orvatide");
+  form.show();
+  // A right click on the clock opens the same menu.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(150, 150), form.Clock->mapToGlobal(QPoint(150, 150)));
+  QCoreApplication::sendEvent(form.Clock, &click);
+  EXPECT_TRUE(form.Popup->isVisible());
+  form.Popup->hide();
+  // No tray here: the window is never hidden where it could not come back.
+  emit form.Popup->aboutToShow();
+  EXPECT_FALSE(form.MenuItem2->isEnabled());
+  form.MenuItem2->trigger();
+  EXPECT_TRUE(form.isVisible());
+
+  // With a tray: to the tray and back to the corner.
+  TTrayForm tray;
+  tray.show();
+  emit tray.Popup->aboutToShow();
+  EXPECT_TRUE(tray.MenuItem2->isEnabled());
+  tray.move(5, 5);
+  tray.MenuItem2->trigger();
+  EXPECT_FALSE(tray.isVisible());
+  EXPECT_TRUE(tray.isMinimized());
+  tray.MenuItem1->trigger();
+  EXPECT_TRUE(tray.isVisible());
+  EXPECT_FALSE(tray.isMinimized());
+  EXPECT_EQ(tray.pos(), TopRight());
+  tray.move(5, 5);
+  tray.MenuItem1->trigger(); // not minimized: nothing
+  EXPECT_EQ(tray.pos(), QPoint(5, 5));
+}
+
+TEST_F(MainFormTest, TheBalloonShowsARandomMottoOfThePeriodRuler) {
+  TMainForm form;
+  const int ruler = form.Clock->PlanetaryRuler();
+  ASSERT_GE(ruler, 1); // the Sun rises and sets at latitude 0
+  ASSERT_LE(ruler, 7);
+  EXPECT_EQ(form.BalloonTitle(), "Tessavine - Quote of the time");
+  const QString builtIn = form.BalloonHint();
+  EXPECT_TRUE(builtIn.startsWith('"') && builtIn.contains("\" - "));
+  form.TrayIcon1Click(); // no mottos: the quotation stays
+  EXPECT_EQ(form.BalloonHint(), builtIn);
+  form.Mottos[ruler] << "\"a\" - A" << "\"b\" - B" << "\"c\" - C";
+  Fake.RandomResults = {2, 0};
+  form.TrayIcon1Click();
+  EXPECT_EQ(form.BalloonHint(), "\"c\" - C");
+  form.hide(); // each showing picks one too
+  form.show();
+  EXPECT_EQ(form.BalloonHint(), "\"a\" - A");
+  EXPECT_EQ(Fake.RandomBounds, QList<quint32>({3, 3}));
+}
+
+TEST_F(MainFormTest, ShowingCopiesStyleAndLanguageOfTheSetupWindow) {
+  TMainForm form;
+  EXPECT_EQ(form.Clock->Style(), TDTCustomPlanetaryClock::stlMidNightRoman);
+  EXPECT_EQ(form.Clock->Language(), TDTCustomPlanetaryClock::clEnglish);
+  TChoices choices;
+  form.SetSetupChoices(&choices);
+  form.show();
+  EXPECT_EQ(form.Clock->Style(), TDTCustomPlanetaryClock::stlMidNight);
+  EXPECT_EQ(form.Clock->Language(), TDTCustomPlanetaryClock::clGerman);
+  form.hide();
+  choices.Style = -1; // no selection: unchanged
+  choices.Language = 5;
+  form.show();
+  EXPECT_EQ(form.Clock->Style(), TDTCustomPlanetaryClock::stlMidNight);
+  EXPECT_EQ(form.Clock->Language(), TDTCustomPlanetaryClock::clGerman);
+  form.SetSetupChoices(nullptr);
+}
+
+TEST_F(MainFormTest, ClosingSavesPlaceOffsetAlarmsMottosAndTheStartupEntry) {
+  {
+    TMainForm form;
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    form.show();
+    form.Clock->setProperty("Latitude", 48.5);
+    form.Clock->setProperty("Longitude", -3.25);
+    form.Clock->setProperty("TimeZone", -5.0);
+    form.Clock->SetSunAlarm(true);
+    form.Mottos[2] << MottoEntry("Wax", "Selene");
+    form.MenuItem4->trigger();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form.isVisible());
+  }
+  const QString settings = SettingsDir() + "/Orvatide.dat";
+  EXPECT_EQ(TIniFile(settings).ReadSection("MainForm"),
+            QStringList({"Clock.JupiterAlarm", "Clock.Latitude", "Clock.Longitude", "Clock.MarsAlarm",
+                         "Clock.MercuryAlarm", "Clock.MoonAlarm", "Clock.SaturnAlarm", "Clock.SunAlarm",
+                         "Clock.TimeZone", "Clock.VenusAlarm"}));
+  EXPECT_TRUE(ReadText(settings).contains("Clock.Latitude=48.5\nClock.Longitude=-3.25\n"));
+  EXPECT_TRUE(ReadText(settings).contains("Clock.SunAlarm=True\nClock.TimeZone=-5\n"));
+  EXPECT_EQ(ReadText(SettingsDir() + "/Orvatide.mot"), "\"Moon\",\"Wax\",\"Selene\"\r\n");
+  // The setup window's design value ticks start at log-on.
+  EXPECT_TRUE(QFileInfo::exists(ConfigHome() + "/autostart/" + ProgramFileBaseName() + ".desktop"));
+
+  TChoices unticked;
+  TMainForm again;
+  again.SetSetupChoices(&unticked);
+  EXPECT_DOUBLE_EQ(again.Clock->property("Latitude").toDouble(), 48.5);
+  EXPECT_DOUBLE_EQ(again.Clock->property("Longitude").toDouble(), -3.25);
+  EXPECT_DOUBLE_EQ(again.Clock->property("TimeZone").toDouble(), -5.0);
+  EXPECT_TRUE(again.Clock->SunAlarm());
+  EXPECT_FALSE(again.Clock->MoonAlarm());
+  EXPECT_EQ(again.Mottos[2], QStringList({MottoEntry("Wax", "Selene")}));
+  again.close();
+  EXPECT_FALSE(QFileInfo::exists(ConfigHome() + "/autostart/" + ProgramFileBaseName() + ".desktop"));
+  EXPECT_TRUE(Fake.Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, ASettingsFolderThatCannotBeWrittenIsReportedAndExitStillEnds) {
+  WriteText(DataHome() + "/" + ProgramFileBaseName(), "a file where the folder should be");
+  TMainForm form;
+  QSignalSpy closed(&form, &TMainForm::Closed);
+  form.Mottos[1] << MottoEntry("Shine", "Helios");
+  form.show();
+  form.MenuItem4->trigger();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(Fake.Errors.size(), 2); // the settings, then the mottos
+}
+
+void SetOrUnset(const char *name, const char *value) {
+  if (value)
+    qputenv(name, QByteArray(value));
+  else
+    qunsetenv(name);
+}
+
+TEST(PlatformChoice, X11UnlessTheUserChoseOrThereIsNoDisplay) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
+  const bool hadPlatform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+  const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+  struct Case {
+    const char *platform, *display, *expected; // nullptr: unset
+  } cases[] = {
+      {nullptr, ":1", "xcb"},
+      {"wayland", ":1", "wayland"},
+      {nullptr, nullptr, nullptr},
+      {"", ":1", "xcb"},
+  };
+  for (const Case &c : cases) {
+    SetOrUnset("QT_QPA_PLATFORM", c.platform);
+    SetOrUnset("DISPLAY", c.display);
+    ChooseX11Platform();
+    if (c.expected)
+      EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));
+    else
+      EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+  }
+  SetOrUnset("QT_QPA_PLATFORM", hadPlatform ? platform.constData() : nullptr);
+  SetOrUnset("DISPLAY", hadDisplay ? display.constData() : nullptr);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The motto file: its fields, loading, saving, merging, the balloon's pick
+// and the download.
+#include "app/apperrors.h"
+#include "app/mottodownload.h"
+#include "app/mottos.h"
+#include "online/webhost.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+TEST(MottoFields, SplitLikeCommaTextWithQuotes) {
+  struct Case {
+    const char *line;
+    QStringList fields;
+  } cases[] = {
+      {R"("Sun","A motto","Author")", {"Sun", "A motto", "Author"}},
+      {R"(Sun,Motto,Author,extra,"more")", {"Sun", "Motto", "Author", "extra", "more"}},
+      {"  \"Moon\" ,  \"x\" ,\ty  ", {"Moon", "x", "y"}},
+      {"Sun,two words,Author", {"Sun", "two", "words", "Author"}}, // a blank splits
+      {"Sun,,Author", {"Sun", "", "Author"}},
+      {"Sun,Motto,", {"Sun", "Motto", ""}},
+      {",", {"", ""}},
+      {"", {}},
+      {"   ", {}},
+      {R"("He said ""hi""",b)", {"He said \"hi\"", "b"}},
+      {R"("""",x)", {"\"", "x"}},
+      {R"("unterminated, still one)", {"unterminated, still one"}},
+      {R"("ab"cd,e)", {"ab", "cd", "e"}},
+      {"\"Zürich, ☼\",Ünïcode,x", {"Zürich, ☼", "Ünïcode", "x"}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SplitMottoFields(QString::fromUtf8(c.line)), c.fields) << c.line;
+}
+
+class MottoTest : public ShellTest {
+protected:
+  QString File(const char *name) const { return DataHome() + "/" + name; }
+};
+
+TEST_F(MottoTest, LoadingKeepsOnlyLinesOfKnownPlanets) {
+  WriteText(File("store.mot"),
+            "\"Sun\",\"Shine\",\"Helios\"\r\n"
+            "\"sun\",\"wrong case\",\"x\"\r\n"
+            "\r\n"
+            "\"Moon\",\"only two fields\"\n"
+            "Saturn,Time eats all,Ovid\r"
+            "\"Mars\",\"Courage\",\"Anon\",\"extra\"\n"
+            "Venus,\"Love, \"\"they\"\" say\",Sappho\r\n"
+            "\"Sun\",\"Shine\",\"Helios\"\r\n"
+            "Pluto,\"no planet\",x\r\n"
+            "\"Jupiter\",\"Last line without a break\",\"Zeus\"");
+  TMottoLists lists;
+  lists.Load(File("store.mot"));
+  EXPECT_EQ(lists[1], QStringList({"\"Shine\" - Helios", "\"Shine\" - Helios"})); // no duplicate test
+  EXPECT_TRUE(lists[2].isEmpty());
+  EXPECT_EQ(lists[4], QStringList({"\"Love, \"they\" say\" - Sappho"}));
+  EXPECT_EQ(lists[5], QStringList({"\"Courage\" - Anon"}));
+  EXPECT_EQ(lists[6], QStringList({"\"Last line without a break\" - Zeus"}));
+  EXPECT_EQ(lists[7], QStringList({"\"Time\" - eats"})); // unquoted blanks split the motto
+  EXPECT_EQ(lists.Count(), 6);
+  // A missing store leaves the lists empty.
+  lists.Load(File("missing.mot"));
+  EXPECT_EQ(lists.Count(), 0);
+  QDir().mkpath(File("folder.mot"));
+  EXPECT_THROW(lists.Load(File("folder.mot")), EFileError);
+}
+
+TEST_F(MottoTest, SavingWritesQuotedLinesThatReadBack) {
+  TMottoLists lists;
+  lists[7] << MottoEntry("Patience", "Anon");
+  lists[1] << MottoEntry("He said \"go\"", "Ann") << "no separator here"
+           << MottoEntry("A \" - B", "C") << MottoEntry("Zürich ☼", "Ünï");
+  const QString file = DataHome() + "/new/folder/store.mot";
+  EXPECT_TRUE(lists.Save(file));
+  EXPECT_EQ(ReadText(file), QString::fromUtf8("\"Sun\",\"He said \"\"go\"\"\",\"Ann\"\r\n"
+                                              "\"Sun\",\"A \",\"B\"\" - C\"\r\n" // split at the first separator
+                                              "\"Sun\",\"Zürich ☼\",\"Ünï\"\r\n"
+                                              "\"Saturn\",\"Patience\",\"Anon\"\r\n"));
+  TMottoLists back;
+  back.Load(file);
+  EXPECT_EQ(back[1], QStringList({MottoEntry("He said \"go\"", "Ann"), MottoEntry("A ", "B\" - C"),
+                                  MottoEntry("Zürich ☼", "Ünï")}));
+  EXPECT_EQ(back[7], lists[7]);
+  // Nothing to write leaves the store as it is.
+  TMottoLists empty;
+  EXPECT_FALSE(empty.Save(file));
+  TMottoLists again;
+  again.Load(file);
+  EXPECT_EQ(again.Count(), 4);
+  // A store that cannot be written is raised.
+  WriteText(File("blocker"), "x");
+  EXPECT_THROW(lists.Save(File("blocker") + "/store.mot"), EFileError);
+}
+
+TEST_F(MottoTest, MergingAddsOnlyNewEntries) {
+  TMottoLists lists;
+  lists[1] << MottoEntry("Shine", "Helios");
+  WriteText(File("new.mot"), "\"Sun\",\"SHINE\",\"helios\"\r\n"
+                             "\"Sun\",\"Rise\",\"Eos\"\r\n"
+                             "\"Sun\",\"rise\",\"eos\"\r\n"
+                             "\"Moon\",\"Wax\",\"Selene\"\r\n"
+                             "\"moon\",\"Wane\",\"x\"\r\n");
+  EXPECT_EQ(lists.Merge(File("new.mot")), 2);
+  EXPECT_EQ(lists[1], QStringList({MottoEntry("Shine", "Helios"), MottoEntry("Rise", "Eos")}));
+  EXPECT_EQ(lists[2], QStringList({MottoEntry("Wax", "Selene")}));
+  EXPECT_EQ(lists.Merge(File("new.mot")), 0);
+  EXPECT_EQ(lists.Merge(File("missing.mot")), 0);
+}
+
+TEST_F(MottoTest, PickDrawsFromTheRulersList) {
+  TMottoLists lists;
+  lists[3] << "a" << "b" << "c";
+  QList<quint32> bounds;
+  auto random = [&](quint32 bound) {
+    bounds << bound;
+    return bound - 1;
+  };
+  EXPECT_EQ(lists.Pick(3, random), "c");
+  EXPECT_EQ(bounds, QList<quint32>({3}));
+  EXPECT_TRUE(lists.Pick(0, random).isNull()); // no ruler yet
+  EXPECT_TRUE(lists.Pick(4, random).isNull()); // no mottos
+  EXPECT_TRUE(lists.Pick(8, random).isNull());
+  EXPECT_EQ(bounds.size(), 1);
+}
+
+TEST_F(MottoTest, DownloadMergesAndSaysHowManyWereAdded) {
+  TMottoLists lists;
+  lists[1] << MottoEntry("Shine", "Helios");
+  QStringList calls;
+  auto download = [&](const QString &url, const QString &file) {
+    calls << url << file;
+    if (!QFileInfo(file).absoluteDir().exists()) return false; // the folder is there before
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write("\"Sun\",\"Shine\",\"Helios\"\r\n\"Mars\",\"Dare\",\"Ares\"\r\n\"Moon\",\"Wax\",\"Selene\"\r\n") > 0;
+  };
+  EXPECT_EQ(DownloadMottos(lists, nullptr, download), 2);
+  EXPECT_EQ(calls, QStringList({MottoFileURL(), SettingsDir() + "/Quillane.mot"}));
+  EXPECT_EQ(lists.Count(), 3);
+  EXPECT_EQ(DownloadMottos(lists, nullptr, download), 0);
+  ASSERT_EQ(Fake.Messages.size(), 2);
+  EXPECT_TRUE(Fake.Messages[0].startsWith("2 new Motto(s) added.\n\nYou may visit "));
+  EXPECT_TRUE(Fake.Messages[1].startsWith("0 new Motto(s) added."));
+  EXPECT_TRUE(Fake.Messages[1].endsWith(" to find more."));
+  // The file stays beside the store.
+  EXPECT_TRUE(QFileInfo::exists(SettingsDir() + "/Quillane.mot"));
+}
+
+TEST_F(MottoTest, AFailedDownloadSaysSo) {
+  TMottoLists lists;
+  EXPECT_EQ(DownloadMottos(lists, nullptr, [](const QString &, const QString &) { return false; }), -1);
+  // Success claimed, but no file.
+  EXPECT_EQ(DownloadMottos(lists, nullptr, [](const QString &, const QString &) { return true; }), -1);
+  EXPECT_EQ(Fake.Messages, QStringList({"No Mottos to download at this time.", "No Mottos to download at this time."}));
+  EXPECT_EQ(lists.Count(), 0);
+}
+
+TEST_F(MottoTest, PlanetNamesAreTheEnglishOnes) {
+  const QStringList names = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn"};
+  for (int planet = 1; planet <= 7; ++planet) {
+    EXPECT_EQ(MottoPlanetName(planet), names[planet - 1]);
+    EXPECT_EQ(MottoPlanetNumber(names[planet - 1]), planet);
+  }
+  EXPECT_EQ(MottoPlanetNumber("SUN"), 0);
+  EXPECT_EQ(MottoPlanetName(0), QString());
+}
+
+} // namespace
