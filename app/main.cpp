@@ -1,9 +1,12 @@
 // Orvatide: a planetary-hours clock that stays on top of the desktop.
 #include "app/mainform.h"
 #include "app/platform.h"
+#include "app/services.h"
+#include "clock/dtplanetaryclock.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QSessionManager>
 
 int main(int argc, char **argv) {
@@ -15,10 +18,22 @@ int main(int argc, char **argv) {
   // The clock lives on in the tray while its window is hidden; it ends by "Exit".
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // The clock's failures (a tick, a paint, the Moon picture) are shown like
+  // every other error, over the main window. They are shown from the event
+  // loop, after the tick or paint that met them has finished.
+  QPointer<QWidget> errorParent;
+  orvatide::SetClockErrorSink([&app, &errorParent](const QString &message) {
+    QMetaObject::invokeMethod(
+        &app, [&errorParent, message] { ReportError(errorParent.data(), message); }, Qt::QueuedConnection);
+  });
+
   TMainForm MainForm;
+  errorParent = &MainForm;
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   MainForm.show();
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  orvatide::SetClockErrorSink(nullptr);
+  return result;
 }

@@ -266,9 +266,13 @@ QString MonthName(int language, int month) {
 namespace {
 
 // The decoded picture and its last scaled disc. Only the GUI thread draws.
+const QString kEmbeddedMoon = QStringLiteral(":/Moon200x200");
+
 struct MoonCache {
-  bool loaded = false;
-  QImage picture; // as decoded, ARGB32 premultiplied
+  QString path = kEmbeddedMoon;
+  bool tried = false; // read once per path, whether it worked or not
+  QString error;      // why the picture could not be had
+  QImage picture;     // as decoded, ARGB32 premultiplied
   int side = -1;
   double radius = -1.0;
   QImage disc;
@@ -281,18 +285,36 @@ MoonCache &moonCache() {
 
 } // namespace
 
-QImage MoonDisc(double moonRadius) {
+void SetMoonPicturePath(const QString &path) {
+  MoonCache &cache = moonCache();
+  cache = MoonCache{};
+  if (!path.isEmpty()) cache.path = path;
+}
+
+QString MoonPicturePath() { return moonCache().path; }
+
+QImage MoonDisc(double moonRadius, QString *error) {
   MoonCache &cache = moonCache();
   const int side = nint(2.0 * moonRadius);
   if (side <= 0) return QImage();
-  if (!cache.loaded) {
+  if (!cache.tried) {
+    cache.tried = true;
     InitMediaResources();
-    QImage decoded;
-    QFile file(QStringLiteral(":/Moon200x200"));
-    if (file.open(QIODevice::ReadOnly)) decoded.loadFromData(file.readAll(), "PNG");
-    if (decoded.isNull()) return QImage(); // tried again next time
-    cache.picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.loaded = true;
+    QFile file(cache.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      cache.error = QStringLiteral("The picture of the Moon (%1) could not be opened: %2")
+                        .arg(cache.path, file.errorString());
+    } else {
+      QImage decoded;
+      if (!decoded.loadFromData(file.readAll(), "PNG"))
+        cache.error = QStringLiteral("The picture of the Moon (%1) is not a readable PNG picture.").arg(cache.path);
+      else
+        cache.picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+  }
+  if (cache.picture.isNull()) {
+    if (error) *error = cache.error;
+    return QImage();
   }
   if (cache.side != side || cache.radius != moonRadius) {
     QImage scaled = cache.picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -66,11 +66,19 @@ void TextOutAngleCentred(QPainter &painter, const QFont &font, double x, double 
 QString WeekDayName(int language, int weekDay);
 QString MonthName(int language, int month);
 
-// The embedded picture of the full Moon for a Moon of moonRadius pixels:
-// decoded once and kept, scaled smoothly to nint(2 * moonRadius) pixels
-// square and cut to the disc of that radius (transparent outside); the
-// last size is kept too. A null image when the picture cannot be read.
-QImage MoonDisc(double moonRadius);
+// The picture of the full Moon for a Moon of moonRadius pixels: decoded
+// once and kept, scaled smoothly to nint(2 * moonRadius) pixels square and
+// cut to the disc of that radius (transparent outside); the last size is
+// kept too. A null image when the disc has no pixels, or when the picture
+// cannot be read or decoded; in that last case *error (when given) says
+// why. A failed picture is not read again until its path is set anew.
+QImage MoonDisc(double moonRadius, QString *error = nullptr);
+
+// Where MoonDisc reads the picture (a PNG file or resource path); empty
+// means the embedded ":/Moon200x200". Setting it forgets the decoded
+// picture and any earlier failure.
+void SetMoonPicturePath(const QString &path);
+QString MoonPicturePath();
 
 // The Moon's disc shaded to the phase (elapsed fraction of the lunation):
 // the dark part transparent. disc is MoonDisc(moonRadius).

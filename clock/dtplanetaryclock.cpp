@@ -66,6 +66,11 @@ void FillDisc(QPainter &p, double x, double y, double radius, const QColor &fill
   p.drawEllipse(QPointF(x, y), radius, radius);
 }
 
+orvatide::ClockErrorSink &errorSink() {
+  static orvatide::ClockErrorSink sink; // GUI thread only
+  return sink;
+}
+
 QString UpperAscii(QString s) {
   for (QChar &c : s)
     if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
@@ -73,6 +78,29 @@ QString UpperAscii(QString s) {
 }
 
 } // namespace
+
+namespace orvatide {
+
+ClockErrorSink SetClockErrorSink(ClockErrorSink sink) {
+  ClockErrorSink previous = std::move(errorSink());
+  errorSink() = std::move(sink);
+  return previous;
+}
+
+void ReportClockError(const QString &message) noexcept {
+  try {
+    const ClockErrorSink &sink = errorSink();
+    if (sink) {
+      sink(message);
+      return;
+    }
+  } catch (...) {
+    // The sink itself failed: fall back to the log.
+  }
+  qWarning("Orvatide clock: %s", qUtf8Printable(message));
+}
+
+} // namespace orvatide
 
 TDTCustomPlanetaryClock::TDTCustomPlanetaryClock(QWidget *parent)
     : TDTCustomPlanetaryClock(parent, nullptr, nullptr) {}
@@ -290,13 +318,26 @@ void TDTCustomPlanetaryClock::Tick() {
   update();
 }
 
+void TDTCustomPlanetaryClock::ReportFailure(QString &last, const QString &message) noexcept {
+  try {
+    if (message == last) return;
+    // Held before the sink runs: a sink that shows a message box runs an
+    // event loop in which the timer ticks again.
+    last = message;
+  } catch (...) {
+    return;
+  }
+  ReportClockError(message);
+}
+
 void TDTCustomPlanetaryClock::TimerTick() {
   try {
     Tick();
+    FTickError.clear();
   } catch (const std::exception &e) {
-    qWarning("Orvatide clock: tick failed: %s", e.what());
+    ReportFailure(FTickError, QStringLiteral("The clock could not be updated: %1").arg(QString::fromUtf8(e.what())));
   } catch (...) {
-    qWarning("Orvatide clock: tick failed");
+    ReportFailure(FTickError, QStringLiteral("The clock could not be updated."));
   }
 }
 
@@ -338,10 +379,11 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(0, 0, composite);
+    FPaintError.clear();
   } catch (const std::exception &e) {
-    qWarning("Orvatide clock: paint failed: %s", e.what());
+    ReportFailure(FPaintError, QStringLiteral("The clock could not be drawn: %1").arg(QString::fromUtf8(e.what())));
   } catch (...) {
-    qWarning("Orvatide clock: paint failed");
+    ReportFailure(FPaintError, QStringLiteral("The clock could not be drawn."));
   }
 }
 
@@ -453,10 +495,19 @@ void TDTCustomPlanetaryClock::DrawMoon() {
   const int W = width(), H = height();
   const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
   const double m = 0.15 * r;
-  const QImage disc = MoonDisc(m);
-  if (disc.isNull() && r > 0) return; // no picture: the layer stays as it was
+  QString error;
+  const QImage disc = r > 0 ? MoonDisc(m, &error) : QImage();
+  if (!error.isEmpty()) {
+    // Without the picture the layer stays as it was and the clock runs on.
+    // Only a layer of another size (the clock was resized) is emptied, so
+    // that no Moon is drawn out of its window.
+    ReportFailure(FMoonError, error);
+    if (FMoonLayer.size() != QSize(W, H)) FMoonLayer = NewLayer(W, H);
+    return;
+  }
+  FMoonError.clear();
   QImage work = NewLayer(W, H);
-  if (r > 0) {
+  if (!disc.isNull()) {
     const QImage moon = ShadeMoon(disc, m, FMoonPhase);
     QPainter p(&work);
     p.drawImage(nint(cx - 0.4 * r - m), nint(cy - m), moon);

@@ -24,9 +24,27 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
+
+namespace orvatide {
+
+// Where the clock reports a failure that stops a tick, a paint or the Moon
+// picture (the clock keeps running). The program routes it to its own error
+// display; until then, and after SetClockErrorSink(nullptr), a failure is
+// written to Qt's warning log. A clock reports one failure once, and again
+// only after the same work has once succeeded, so a failure that recurs
+// every second is not reported every second.
+using ClockErrorSink = std::function<void(const QString &message)>;
+// Installs the sink for every clock; returns the one it replaces (empty for
+// the warning log).
+ClockErrorSink SetClockErrorSink(ClockErrorSink sink);
+// Passes a message to the sink in force; never throws.
+void ReportClockError(const QString &message) noexcept;
+
+} // namespace orvatide
 
 class TDTCustomPlanetaryClock : public QWidget {
   Q_OBJECT
@@ -161,6 +179,9 @@ private:
   void TimerTick();
   void RedrawAll();
   bool LayersHaveSize(const QSize &size) const;
+  // Reports message through the clock error sink unless it is the one last
+  // reported from the same place (last), which then holds it.
+  static void ReportFailure(QString &last, const QString &message) noexcept;
 
   Extended FLatitude = 0.0L;
   Extended FLongitude = 0.0L;
@@ -196,6 +217,10 @@ private:
 
   std::unique_ptr<DTPlanetaryClock::ClockTimeSource> FTimeSource;
   std::unique_ptr<orvatide::BellSink> FBells;
+
+  // The failure last reported from the tick, the paint and the Moon
+  // picture; emptied when that work succeeds.
+  QString FTickError, FPaintError, FMoonError;
 };
 
 // The clock as forms use it: publishes the properties under their names.

@@ -1,7 +1,9 @@
 // The embedded Moon picture and bell sounds.
+#include "bellsink.h"
 #include "clockpainting.h"
 #include "media.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
@@ -53,6 +55,22 @@ TEST(ClockResources, FiveDistinctBellsInCdFormat) {
     EXPECT_NE(wav, previous);
     previous = wav;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The real sink, on whatever audio this machine has (on a test machine
+// usually none): every bell returns at once, a new one cuts the last, and
+// a name that is not a bell plays nothing.
+TEST(ClockResources, TheRealBellSinkPlaysOrStaysSilent) {
+  orvatide::SoundEffectBellSink bells;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 5; ++i) bells.Play(QStringLiteral("Bell%1").arg(i));
+  bells.Play(QStringLiteral("Bell9"));
+  bells.Play(QString());
+  QCoreApplication::processEvents();
 }
 
 } // namespace
