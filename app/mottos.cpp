@@ -1,8 +1,8 @@
 #include "app/mottos.h"
 
-#include "app/apperrors.h"
 #include "app/persistentform.h"
 #include "clock/astro/planets.h"
+#include "online/fileerror.h"
 
 #include <QDir>
 #include <QFile>

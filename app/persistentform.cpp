@@ -1,8 +1,8 @@
 #include "app/persistentform.h"
 
-#include "app/apperrors.h"
-#include "app/inifile.h"
 #include "app/services.h"
+#include "online/fileerror.h"
+#include "online/inifile.h"
 
 #include <QCloseEvent>
 #include <QColor>
@@ -17,6 +17,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <utility>
 
 // ---------------------------------------------------------------- folders
 
@@ -123,41 +124,8 @@ bool ParseLongDouble(const QString &text, long double &v) {
   return ec == std::errc() && end == bytes.constData() + bytes.size();
 }
 
-// Decimal, with "$" or "0x" for hexadecimal.
-bool ParseInteger(const QString &text, qlonglong &v) {
-  QString t = text.trimmed();
-  bool negative = false;
-  if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-    negative = t.front() == QLatin1Char('-');
-    t.remove(0, 1);
-  }
-  int base = 10;
-  if (t.startsWith(QLatin1Char('$'))) {
-    base = 16;
-    t.remove(0, 1);
-  } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    base = 16;
-    t.remove(0, 2);
-  }
-  if (t.isEmpty() || !t.front().isLetterOrNumber()) return false;
-  bool ok = false;
-  const qulonglong magnitude = t.toULongLong(&ok, base);
-  if (!ok) return false;
-  if (negative) {
-    if (magnitude > qulonglong(std::numeric_limits<qlonglong>::max()) + 1) return false;
-    v = magnitude == qulonglong(std::numeric_limits<qlonglong>::max()) + 1
-            ? std::numeric_limits<qlonglong>::min()
-            : -qlonglong(magnitude);
-  } else {
-    if (magnitude > qulonglong(std::numeric_limits<qlonglong>::max())) return false;
-    v = qlonglong(magnitude);
-  }
-  return true;
-}
-
-bool ParseUnsigned(const QString &text, qulonglong &v) {
-  QString t = text.trimmed();
-  if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+// The digits of a magnitude: decimal, with "$" or "0x" for hexadecimal.
+bool ParseMagnitude(QString t, qulonglong &v) {
   int base = 10;
   if (t.startsWith(QLatin1Char('$'))) {
     base = 16;
@@ -172,11 +140,55 @@ bool ParseUnsigned(const QString &text, qulonglong &v) {
   return ok;
 }
 
-// Range of the integer type of a property.
-template <class T> bool Fits(qlonglong v) {
-  return v >= qlonglong(std::numeric_limits<T>::min()) && v <= qlonglong(std::numeric_limits<T>::max());
+// A magnitude with an optional sign.
+bool ParseInteger(const QString &text, qlonglong &v) {
+  QString t = text.trimmed();
+  bool negative = false;
+  if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+    negative = t.front() == QLatin1Char('-');
+    t.remove(0, 1);
+  }
+  qulonglong magnitude = 0;
+  if (!ParseMagnitude(t, magnitude)) return false;
+  if (negative) {
+    if (magnitude > qulonglong(std::numeric_limits<qlonglong>::max()) + 1) return false;
+    v = magnitude == qulonglong(std::numeric_limits<qlonglong>::max()) + 1
+            ? std::numeric_limits<qlonglong>::min()
+            : -qlonglong(magnitude);
+  } else {
+    if (magnitude > qulonglong(std::numeric_limits<qlonglong>::max())) return false;
+    v = qlonglong(magnitude);
+  }
+  return true;
 }
-template <class T> bool FitsU(qulonglong v) { return v <= qulonglong(std::numeric_limits<T>::max()); }
+
+// A magnitude with an optional "+".
+bool ParseUnsigned(const QString &text, qulonglong &v) {
+  QString t = text.trimmed();
+  if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+  return ParseMagnitude(t, v);
+}
+
+// The number as the value of an integer property of type T; ok when it lies
+// within T's range.
+template <class T, class V> QVariant Fitted(V v, bool &ok) {
+  ok = std::in_range<T>(v);
+  return QVariant::fromValue(T(v));
+}
+
+// The number (qlonglong or qulonglong) as the value of an integer property
+// of the meta type id.
+template <class V> QVariant IntegerVariant(int id, V v, bool &ok) {
+  switch (id) {
+  case QMetaType::Int: return Fitted<int>(v, ok);
+  case QMetaType::Short: return Fitted<short>(v, ok);
+  case QMetaType::Long: return Fitted<long>(v, ok);
+  case QMetaType::UInt: return Fitted<uint>(v, ok);
+  case QMetaType::UShort: return Fitted<ushort>(v, ok);
+  case QMetaType::ULong: return Fitted<ulong>(v, ok);
+  default: ok = true; return QVariant(v); // the 64-bit types
+  }
+}
 
 QString ColorName(const QColor &c) {
   if (!c.isValid()) return QString();
@@ -194,22 +206,12 @@ QVariant Convert(const QMetaProperty &p, const QString &text, bool &ok) {
   case Kind::Integer: {
     qlonglong v = 0;
     if (!ParseInteger(text, v)) return {};
-    switch (id) {
-    case QMetaType::Int: ok = Fits<int>(v); return QVariant(int(v));
-    case QMetaType::Short: ok = Fits<short>(v); return QVariant::fromValue(short(v));
-    case QMetaType::Long: ok = Fits<long>(v); return QVariant::fromValue(long(v));
-    default: ok = true; return QVariant(v);
-    }
+    return IntegerVariant(id, v, ok);
   }
   case Kind::Unsigned: {
     qulonglong v = 0;
     if (!ParseUnsigned(text, v)) return {};
-    switch (id) {
-    case QMetaType::UInt: ok = FitsU<uint>(v); return QVariant(uint(v));
-    case QMetaType::UShort: ok = FitsU<ushort>(v); return QVariant::fromValue(ushort(v));
-    case QMetaType::ULong: ok = FitsU<ulong>(v); return QVariant::fromValue(ulong(v));
-    default: ok = true; return QVariant(v);
-    }
+    return IntegerVariant(id, v, ok);
   }
   case Kind::Character: {
     if (text.isEmpty()) return {};
@@ -271,7 +273,7 @@ QVariant Convert(const QMetaProperty &p, const QString &text, bool &ok) {
     int shape = CursorShapes().keyToValue(text.trimmed().toLatin1().constData(), &known);
     if (!known) {
       qlonglong v = 0;
-      if (!ParseInteger(text, v) || !Fits<int>(v) || !CursorShapes().valueToKey(int(v))) return {};
+      if (!ParseInteger(text, v) || !std::in_range<int>(v) || !CursorShapes().valueToKey(int(v))) return {};
       shape = int(v);
     }
     ok = true;

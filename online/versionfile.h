@@ -12,13 +12,7 @@ struct TVersionFileEntry {
   QString MD5;
 };
 
-// Reads an INI value the way the settings files do: section and key names
-// compare without regard to letter case, names and values are trimmed, the
-// first matching key of the first matching section wins, lines starting with
-// ';' are comments. Default is returned when the key is absent.
-QString ReadIniValue(const QByteArray &Text, const QString &Section, const QString &Key,
-                     const QString &Default);
-
-// The entry of the application title in a version file's text. Text that is
-// no INI at all reads as the defaults.
+// The entry of the application title in a version file's text, read by the
+// rules of the settings file (TIniFile). Text that is no INI at all reads as
+// the defaults.
 TVersionFileEntry ParseVersionFile(const QByteArray &Text);

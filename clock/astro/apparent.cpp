@@ -12,7 +12,6 @@
 
 namespace DTPlanetaryClock {
 
-using detail::Pi;
 using detail::PositiveMod;
 using detail::Rad;
 

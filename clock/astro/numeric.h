@@ -3,6 +3,7 @@
 // integer's range: the astronomy may meet non-finite or absurd values when a
 // place, an offset or a date read from a settings file is out of all reason,
 // and a float-to-integer conversion out of range is undefined behaviour.
+#include "angles.h"
 #include "extended.h"
 #include <climits>
 #include <cmath>
@@ -37,8 +38,6 @@ inline long long RoundToInt64(Extended x) {
 
 // frac(x) = x - trunc(x), keeping the sign of x.
 inline Extended Frac(Extended x) { return x - std::trunc(x); }
-
-inline constexpr Extended Pi = 3.1415926535897932384626L;
 
 // Degrees to radians: x * pi / 180.
 inline Extended Rad(Extended x) { return x * Pi / 180.0L; }

@@ -26,9 +26,6 @@ constexpr TColor PlanetColors[8] = {0x00000000, 0x0000D7FF, 0x00FFF8F8, 0x00FFBF
 // Lucky digits in ascending order; entry 0 (no ruler) has none.
 constexpr std::string_view LuckyNumbers[8] = {"", "14", "27", "5", "6", "9", "3", "8"};
 
-constexpr std::string_view ZodiacAbbreviations[12] = {"Ar", "Ta", "Ge", "Cn", "Le", "Vi",
-                                                      "Li", "Sc", "Sg", "Cp", "Aq", "Pi"};
-
 constexpr int RomanValues[13] = {1, 4, 5, 9, 10, 40, 50, 90, 100, 400, 500, 900, 1000};
 constexpr std::string_view RomanDigits[13] = {"I",  "IV", "V",  "IX", "X",  "XL", "L",
                                               "XC", "C",  "CD", "D",  "CM", "M"};
@@ -53,7 +50,7 @@ std::string_view LuckyDigits(int Planet) { return IsPlanet(Planet) ? LuckyNumber
 
 std::string_view ZodiacAbbreviation(int Index) {
   if (Index < 0 || Index >= 12) return {};
-  return ZodiacAbbreviations[Index];
+  return ZodiacAbbreviations[static_cast<std::size_t>(Index)];
 }
 
 std::string IntToRoman(int N) {

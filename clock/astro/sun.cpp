@@ -128,8 +128,8 @@ void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Exten
     SunApparentPosition(JD0 + dT + m0, alpha, delta);
     const Extended theta = NormalizeAngle(Theta0 + SiderealRate * m0);
     Extended H = theta + L - alpha;
-    while (H > detail::Pi) H = H - TwoPi;
-    while (H < -detail::Pi) H = H + TwoPi;
+    while (H > Pi) H = H - TwoPi;
+    while (H < -Pi) H = H + TwoPi;
     const Extended dm = -H / TwoPi;
     m0 = m0 + dm;
     if (!(std::fabs(dm) >= Tolerance)) break;

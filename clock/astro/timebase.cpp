@@ -40,10 +40,6 @@ Extended JulianDay(int Year, int Month, int Day, int Hour, int Minute, int Secon
   return jd;
 }
 
-namespace {
-
-// The calendar date of the Julian day number Z (the day that begins at
-// midnight Z - 0.5): year, month and the whole day of the month.
 void DateOfDayNumber(Extended Z, Extended &Year, Extended &Month, Extended &Day) {
   Extended A;
   if (Z < 2299161.0L) {
@@ -60,8 +56,6 @@ void DateOfDayNumber(Extended Z, Extended &Year, Extended &Month, Extended &Day)
   Month = E < 14.0L ? E - 1.0L : E - 13.0L;
   Year = Month > 2.0L ? C - 4716.0L : C - 4715.0L;
 }
-
-} // namespace
 
 void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour, int &Minute,
                      int &Second) {

@@ -1,16 +1,18 @@
 #pragma once
 // Calendar and time base of the clock: Julian days, Julian centuries, Delta T
 // and the angle routines of the 24-hour circle. Pure functions.
+#include "angles.h"
 #include "extended.h"
 
 namespace DTPlanetaryClock {
 
-// Full turn, quarter turns (the extended constants).
-inline constexpr Extended TwoPi = 6.283185307179586477L;
-inline constexpr Extended HalfPi = 1.5707963267948966193L;
-inline constexpr Extended ThreeHalfPi = 4.712388980384689858L;
-
+// Julian calendar up to 1582-10-14 23:59:59 (so 1582-10-05 to 1582-10-14
+// land ten days later), Gregorian from then.
 Extended JulianDay(int Year, int Month, int Day, int Hour, int Minute, int Second);
+// The calendar date of the whole Julian day number Z (the day that begins at
+// midnight Z - 0.5): year, month and day of the month, whole numbers.
+// Julian calendar before Z = 2299161 (1582-10-15), Gregorian from then.
+void DateOfDayNumber(Extended Z, Extended &Year, Extended &Month, Extended &Day);
 // The time of day is rounded to whole seconds; an instant less than half a
 // second before midnight gives 00:00:00 of the next date. Components that
 // would not fit an int (absurd Julian days) are clamped.

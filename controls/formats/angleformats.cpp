@@ -71,20 +71,6 @@ std::string DegreesToCoordinateText(long double degrees, char positive, char neg
 
 } // namespace
 
-long double ModTwoPi(long double x)
-{
-  const long double turns = x / TwoPi;
-  return (turns - std::trunc(turns)) * TwoPi;
-}
-
-long double NormalizeTwoPi(long double x)
-{
-  const long double t = ModTwoPi(x);
-  return t < 0 ? t + TwoPi : t;
-}
-
-long double RadToHours(long double x) { return ModTwoPi(x) * 24.0L / TwoPi; }
-
 std::string FormatDegMin(long double x) { return FormatLeadMinSec(x, false, false); }
 std::string FormatDegMinSec(long double x) { return FormatLeadMinSec(x, false, true); }
 std::string FormatHourMin(long double x) { return FormatLeadMinSec(x, true, false); }
@@ -154,10 +140,15 @@ std::string CoordinateText(std::int64_t total, char letter, std::size_t degreeDi
          Padded(total % 60, 2) + "\"";
 }
 
-// Radians of groups 2 to 5 of a coordinate match (degrees, letter, minutes,
-// seconds), negative for the letter given.
-long double CoordinateRadians(const std::smatch &match, char negative)
+// Radians of the first coordinate text that the pattern finds in the text
+// (groups 2 to 5: degrees, letter, minutes, seconds), negative for the
+// letter given; 0 without one.
+long double CoordinateRadians(std::string_view text, const std::regex &pattern, char negative)
 {
+  std::smatch match;
+  const std::string subject(text);
+  if (!std::regex_search(subject, match, pattern))
+    return 0.0L;
   const long double sign = match.str(3) == std::string(1, negative) ? -1.0L : 1.0L;
   const long double degrees = std::stoi(match.str(2));
   const long double minutes = std::stoi(match.str(4));
@@ -200,11 +191,7 @@ long double LatTextToRad(std::string_view text)
 {
   static const std::regex pattern(
       "(([0-8][0-9]|90(?=[NS]00'00\"))([NS])([0-5][0-9])'([0-5][0-9])\")");
-  std::smatch match;
-  const std::string subject(text);
-  if (!std::regex_search(subject, match, pattern))
-    return 0.0L;
-  return CoordinateRadians(match, 'S');
+  return CoordinateRadians(text, pattern, 'S');
 }
 
 } // namespace LatEdit
@@ -235,15 +222,15 @@ long double LngTextToRad(std::string_view text)
 {
   static const std::regex pattern(
       "((0[0-9]{2}|1[0-7][0-9]|180(?=[EW]00'00\"))([EW])([0-5][0-9])'([0-5][0-9])\")");
-  std::smatch match;
-  const std::string subject(text);
-  if (!std::regex_search(subject, match, pattern))
-    return 0.0L;
-  return CoordinateRadians(match, 'W');
+  return CoordinateRadians(text, pattern, 'W');
 }
 
 namespace {
 
+// Not the astronomy's LongitudeToZodiacText, although the seconds text looks
+// the same: that one counts arc seconds as x · 180 / π · 3600, this one as
+// x · (180 / π) · 3600 like every text here, and a longitude within a few
+// ulps of half an arc second rounds to different seconds in the two.
 std::string FormatZodiac(long double x, bool withSeconds)
 {
   const long double unit = withSeconds ? 3600.0L : 60.0L;

@@ -22,13 +22,21 @@
 #include <string>
 #include <string_view>
 
+#include "clock/astro/angles.h"
+#include "clock/astro/planets.h"
+#include "clock/astro/timebase.h"
+
 namespace AngleFormats {
 
-inline constexpr long double Pi = 3.14159265358979323846264L;
-inline constexpr long double HalfPi = 1.57079632679489661926L;
-inline constexpr long double ThreeHalfPi = 4.71238898038468985788L;
-inline constexpr long double TwoPi = 6.28318530717958647703L;
-// Degrees to radians and back, formed in extended precision.
+// The astronomy's constants: an angle that a text shows or reads is the
+// angle the clock computes with.
+using DTPlanetaryClock::HalfPi;
+using DTPlanetaryClock::Pi;
+using DTPlanetaryClock::ThreeHalfPi;
+using DTPlanetaryClock::TwoPi;
+// Degrees to radians and back, formed in extended precision. The texts
+// multiply by these factors, (x · (π / 180)), where the astronomy computes
+// x · π / 180; the two round differently, so each keeps its own.
 inline constexpr long double DegToRad = Pi / 180.0L;
 inline constexpr long double RadToDeg = 180.0L / Pi;
 
@@ -36,15 +44,14 @@ inline constexpr std::array<std::string_view, 12> ZodiacNames = {
     "Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra",
     "Scorpius", "Saggitarius", "Capricorn", "Aquarius", "Pisces"};
 // One for each 30 degrees counted from 0.
-inline constexpr std::array<std::string_view, 12> ZodiacAbbreviations = {
-    "Ar", "Ta", "Ge", "Cn", "Le", "Vi", "Li", "Sc", "Sg", "Cp", "Aq", "Pi"};
+using DTPlanetaryClock::ZodiacAbbreviations;
 
 // Frac(x / 2π) · 2π: the remainder modulo a turn with the sign of x.
-long double ModTwoPi(long double x);
+using DTPlanetaryClock::ModTwoPi;
 // ModTwoPi(x), plus 2π when that is negative.
-long double NormalizeTwoPi(long double x);
+inline long double NormalizeTwoPi(long double x) { return DTPlanetaryClock::NormalizeAngle(x); }
 // ModTwoPi(x) · 24 / 2π: signed hours of the 24-hour circle.
-long double RadToHours(long double x);
+inline long double RadToHours(long double x) { return DTPlanetaryClock::AngleToHours(x); }
 
 // Degree, degree-minute-second, hour-minute and hours-minutes-seconds texts
 // of ModTwoPi(x); "-" in front when x itself is negative.
@@ -79,7 +86,8 @@ std::string DegreesTextToLngText(std::string_view degrees);
 
 } // namespace AngleFormats
 
-namespace LatEdit {
+// The angle routines that both coordinate edits offer.
+namespace AngleFormats::EditRoutines {
 
 using AngleFormats::FormatDegMin;
 using AngleFormats::FormatDegMinSec;
@@ -88,6 +96,12 @@ using AngleFormats::FormatHourMinSec;
 using AngleFormats::ModTwoPi;
 using AngleFormats::NormalizeTwoPi;
 using AngleFormats::RadToHours;
+
+} // namespace AngleFormats::EditRoutines
+
+namespace LatEdit {
+
+using namespace AngleFormats::EditRoutines;
 
 // ModTwoPi(x) folded into [−π/2, π/2] by a shift of half a turn (not a
 // reflection at the pole): 100° gives −80°, 260° gives 80°, and +π/2
@@ -107,13 +121,7 @@ long double LatTextToRad(std::string_view text);
 
 namespace LngEdit {
 
-using AngleFormats::FormatDegMin;
-using AngleFormats::FormatDegMinSec;
-using AngleFormats::FormatHourMin;
-using AngleFormats::FormatHourMinSec;
-using AngleFormats::ModTwoPi;
-using AngleFormats::NormalizeTwoPi;
-using AngleFormats::RadToHours;
+using namespace AngleFormats::EditRoutines;
 using AngleFormats::ZodiacAbbreviations;
 
 // ModTwoPi(x) folded into [−π, π]: +π gives −π and −π gives +π.

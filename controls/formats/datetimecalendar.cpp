@@ -3,6 +3,7 @@
 #include <cmath>
 #include <regex>
 
+#include "clock/astro/timebase.h"
 #include "formatsdetail.h"
 
 using FormatsDetail::Padded;
@@ -15,46 +16,19 @@ namespace {
 // Julian days beyond this many days from 0 are not counted in 32-bit years.
 constexpr long double JulianDayLimit = 1e11L;
 
-// Year, month and day of the whole day Z (Julian day + 0.5, truncated).
-void DateOfWholeDay(std::int64_t Z, std::int64_t &Year, std::int64_t &Month, std::int64_t &Day)
-{
-  std::int64_t A = Z;
-  if (Z >= 2299161) {
-    const std::int64_t alpha = Trunc((Z - 1867216.25L) / 36524.25L);
-    A = Z + 1 + alpha - Trunc(alpha / 4.0L);
-  }
-  const std::int64_t B = A + 1524;
-  const std::int64_t C = Trunc((B - 122.1L) / 365.25L);
-  const std::int64_t D = Trunc(365.25L * C);
-  const std::int64_t E = Trunc((B - D) / 30.6001L);
-  Day = B - D - Trunc(30.6001L * E);
-  Month = E < 14 ? E - 1 : E - 13;
-  Year = Month > 2 ? C - 4716 : C - 4715;
-}
-
 } // namespace
 
 long double DateTimeToJulianDay(std::int32_t Year, std::int32_t Month, std::int32_t Day,
                                 std::int32_t Hour, std::int32_t Minute, std::int32_t Second)
 {
-  std::int64_t m = Month;
-  std::int64_t y = Year;
-  if (Month < 3) {
-    m = std::int64_t{Month} + 12;
-    y = std::int64_t{Year} - 1;
-  }
-  const long double f = Hour / 24.0L + Minute / 1440.0L + Second / 86400.0L;
-  // The calendar switch is decided on the date as written.
-  const long double k = Month / 100.0L + Year + Day / 10000.0L + f / 10000.0L;
-  std::int64_t B = 0;
-  if (!(k + 1e-16L < 1582.1015L)) {
-    const std::int64_t A = Trunc(y / 100.0L);
-    B = Trunc(A / 4.0L) + (2 - A);
-  }
-  const std::int64_t T = y < 0 ? Trunc(365.25L * y - 0.75L) : Trunc(365.25L * y);
-  return ((((Trunc(30.6001L * (m + 1)) + Day) + f) + 1720994.5L) + B) + T;
+  return DTPlanetaryClock::JulianDay(Year, Month, Day, Hour, Minute, Second);
 }
 
+// The astronomy's JulianDayToDate is not used here: it adds the fraction of
+// the day to the day of the month before it rounds to whole seconds, and it
+// clamps absurd values. The two agree from Julian day 16 on (the range of
+// the era texts) but not on the first days and before the epoch, so each
+// keeps its own carry; the date of the whole day is the shared routine.
 void JulianDayToDateTime(long double JD, std::int32_t &Year, std::int32_t &Month,
                          std::int32_t &Day, std::int32_t &Hour, std::int32_t &Minute,
                          std::int32_t &Second)
@@ -71,8 +45,8 @@ void JulianDayToDateTime(long double JD, std::int32_t &Year, std::int32_t &Month
     ++Z;
     S -= 86400;
   }
-  std::int64_t y = 0, m = 0, d = 0;
-  DateOfWholeDay(Z, y, m, d);
+  long double y = 0, m = 0, d = 0;
+  DTPlanetaryClock::DateOfDayNumber(static_cast<long double>(Z), y, m, d);
   Year = static_cast<std::int32_t>(y);
   Month = static_cast<std::int32_t>(m);
   Day = static_cast<std::int32_t>(d);
@@ -124,6 +98,8 @@ std::int32_t CalcDaysInMonth(std::int32_t Year, std::int32_t Month)
   }
 }
 
+// Not the astronomy's WeekDayOfDate (from a date, always 1..7): this takes
+// any instant, and for days before the epoch it gives numbers below 1.
 std::int32_t CalcWeekDay(long double JD)
 {
   if (!std::isfinite(JD) || std::fabs(JD) > JulianDayLimit)

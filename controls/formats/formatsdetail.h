@@ -9,7 +9,8 @@ namespace FormatsDetail {
 
 // Rounds to the nearest whole number, ties to even. False for a value that
 // is not finite or too large for the texts' integer arithmetic; the caller
-// then shows its zero text.
+// then shows its zero text. (The astronomy's RoundToInt64 clamps such a
+// value instead, which would show a text of the clamped number.)
 inline bool RoundWhole(long double value, std::int64_t &whole)
 {
   if (!std::isfinite(value) || std::fabs(value) >= 0x1p62L)

@@ -40,8 +40,16 @@ long double HoursToRad(long double hours) { return (hours * 15.0L) * (Pi / 180.0
 
 namespace {
 
-// |n| as an extended number (also for the most negative count).
-long double Magnitude(std::int32_t n) { return static_cast<long double>(std::llabs(n)); }
+// Reads a text as an angle of the 24-hour circle, adds or subtracts |n|
+// units of 1 / perHour hours (the sign of n is ignored, the most negative
+// count included), and writes the sum as a text again.
+std::string Step(std::string_view text, long double (*read)(std::string_view),
+                 std::string (*write)(long double), std::int32_t n, long double perHour, bool add)
+{
+  const long double a = read(text);
+  const long double d = TimeFormats::HoursToRad(static_cast<long double>(std::llabs(n)) / perHour);
+  return write(add ? a + d : a - d);
+}
 
 } // namespace
 
@@ -62,25 +70,17 @@ long double OffsetTextToRad(std::string_view text)
 
 namespace {
 
-std::string Step(std::string_view text, long double hours, bool add)
+std::string StepOffset(std::string_view text, std::int32_t n, long double perHour, bool add)
 {
-  const long double a = OffsetTextToRad(text);
-  const long double d = HoursToRad(hours);
-  return TimeFormats::RadToOffsetText(add ? a + d : a - d);
+  return Step(text, OffsetTextToRad, TimeFormats::RadToOffsetText, n, perHour, add);
 }
 
 } // namespace
 
-std::string AddHours(std::string_view text, std::int32_t n) { return Step(text, Magnitude(n), true); }
-std::string SubHours(std::string_view text, std::int32_t n) { return Step(text, Magnitude(n), false); }
-std::string AddMinutes(std::string_view text, std::int32_t n)
-{
-  return Step(text, Magnitude(n) / 60.0L, true);
-}
-std::string SubMinutes(std::string_view text, std::int32_t n)
-{
-  return Step(text, Magnitude(n) / 60.0L, false);
-}
+std::string AddHours(std::string_view text, std::int32_t n) { return StepOffset(text, n, 1.0L, true); }
+std::string SubHours(std::string_view text, std::int32_t n) { return StepOffset(text, n, 1.0L, false); }
+std::string AddMinutes(std::string_view text, std::int32_t n) { return StepOffset(text, n, 60.0L, true); }
+std::string SubMinutes(std::string_view text, std::int32_t n) { return StepOffset(text, n, 60.0L, false); }
 
 } // namespace TimeZone
 
@@ -101,32 +101,18 @@ long double TimeTextToRad(std::string_view text)
 
 namespace {
 
-std::string Step(std::string_view text, long double hours, bool add)
+std::string StepTime(std::string_view text, std::int32_t n, long double perHour, bool add)
 {
-  const long double a = TimeTextToRad(text);
-  const long double d = HoursToRad(hours);
-  return TimeFormats::RadToTimeText(add ? a + d : a - d);
+  return Step(text, TimeTextToRad, TimeFormats::RadToTimeText, n, perHour, add);
 }
 
 } // namespace
 
-std::string AddHours(std::string_view text, std::int32_t n) { return Step(text, Magnitude(n), true); }
-std::string SubHours(std::string_view text, std::int32_t n) { return Step(text, Magnitude(n), false); }
-std::string AddMinutes(std::string_view text, std::int32_t n)
-{
-  return Step(text, Magnitude(n) / 60.0L, true);
-}
-std::string SubMinutes(std::string_view text, std::int32_t n)
-{
-  return Step(text, Magnitude(n) / 60.0L, false);
-}
-std::string AddSeconds(std::string_view text, std::int32_t n)
-{
-  return Step(text, Magnitude(n) / 3600.0L, true);
-}
-std::string SubSeconds(std::string_view text, std::int32_t n)
-{
-  return Step(text, Magnitude(n) / 3600.0L, false);
-}
+std::string AddHours(std::string_view text, std::int32_t n) { return StepTime(text, n, 1.0L, true); }
+std::string SubHours(std::string_view text, std::int32_t n) { return StepTime(text, n, 1.0L, false); }
+std::string AddMinutes(std::string_view text, std::int32_t n) { return StepTime(text, n, 60.0L, true); }
+std::string SubMinutes(std::string_view text, std::int32_t n) { return StepTime(text, n, 60.0L, false); }
+std::string AddSeconds(std::string_view text, std::int32_t n) { return StepTime(text, n, 3600.0L, true); }
+std::string SubSeconds(std::string_view text, std::int32_t n) { return StepTime(text, n, 3600.0L, false); }
 
 } // namespace ADTimeEdit

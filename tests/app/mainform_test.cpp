@@ -1,10 +1,10 @@
 // The main window on the offscreen platform, with the real clock: shape,
 // flags, placement, opacity, dragging, the menu with and without a tray,
 // the balloon motto, and what closing writes.
-#include "app/inifile.h"
 #include "app/mainform.h"
 #include "app/mottos.h"
 #include "app/platform.h"
+#include "online/inifile.h"
 #include "testsupport.h"
 
 #include <QAction>

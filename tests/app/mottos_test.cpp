@@ -1,8 +1,8 @@
 // The motto file: its fields, loading, saving, merging, the balloon's pick
 // and the download.
-#include "app/apperrors.h"
 #include "app/mottodownload.h"
 #include "app/mottos.h"
+#include "online/fileerror.h"
 #include "online/webhost.h"
 #include "testsupport.h"
 

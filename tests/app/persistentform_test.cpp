@@ -1,9 +1,9 @@
 // Saving and restoring properties: kinds and locales, patterns, letter case,
 // order of keys, empty values and values that do not convert.
-#include "app/apperrors.h"
-#include "app/inifile.h"
 #include "app/persistentform.h"
 #include "app/stdcontrols.h"
+#include "online/fileerror.h"
+#include "online/inifile.h"
 #include "testsupport.h"
 
 #include <QCloseEvent>

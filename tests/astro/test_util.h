@@ -4,7 +4,7 @@
 
 namespace astro_test {
 
-inline constexpr Extended Pi = 3.1415926535897932384626L;
+using DTPlanetaryClock::Pi;
 inline Extended Rad(Extended deg) { return deg * Pi / 180.0L; }
 inline Extended Deg(Extended rad) { return rad * 180.0L / Pi; }
 // Seconds of the day of a time-of-day angle.

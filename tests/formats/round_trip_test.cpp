@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "angleformats.h"
 #include "datetimecalendar.h"
@@ -19,19 +20,23 @@ std::string CoordinateText(int degrees, int degreeDigits, char letter, int minut
   return text;
 }
 
-// Every whole second of latitude in both hemispheres, the poles included.
-TEST(RoundTrip, EveryLatitudeText)
+// Every whole second of a coordinate from 0 to maxDegrees on both sides,
+// read and shown again through radians and through decimal degrees.
+void CheckEveryCoordinateText(char positive, char negative, int maxDegrees, int degreeDigits,
+                              long double (*textToRad)(std::string_view),
+                              std::string (*radToText)(long double),
+                              std::string (*degreesToText)(long double))
 {
+  const std::string zero = CoordinateText(0, degreeDigits, positive, 0, 0);
   int failures = 0;
-  for (const char letter : {'N', 'S'}) {
-    const long double sign = letter == 'S' ? -1.0L : 1.0L;
-    for (int total = 0; total <= 90 * 3600; ++total) {
+  for (const char letter : {positive, negative}) {
+    const long double sign = letter == negative ? -1.0L : 1.0L;
+    for (int total = 0; total <= maxDegrees * 3600; ++total) {
       const int d = total / 3600, m = (total / 60) % 60, s = total % 60;
-      const std::string text = CoordinateText(d, 2, letter, m, s);
-      const std::string expected = total == 0 ? "00N00'00\"" : text;
-      const std::string viaRadians = LatEdit::RadToLatText(LatEdit::LatTextToRad(text));
-      const std::string viaDegrees =
-          AngleFormats::DegreesToLatText(sign * (m / 60.0L + d + s / 3600.0L));
+      const std::string text = CoordinateText(d, degreeDigits, letter, m, s);
+      const std::string expected = total == 0 ? zero : text;
+      const std::string viaRadians = radToText(textToRad(text));
+      const std::string viaDegrees = degreesToText(sign * (m / 60.0L + d + s / 3600.0L));
       if ((viaRadians != expected || viaDegrees != expected) && ++failures <= 10)
         ADD_FAILURE() << text << " gives " << viaRadians << " and " << viaDegrees;
     }
@@ -39,24 +44,18 @@ TEST(RoundTrip, EveryLatitudeText)
   EXPECT_EQ(failures, 0);
 }
 
+// Every whole second of latitude in both hemispheres, the poles included.
+TEST(RoundTrip, EveryLatitudeText)
+{
+  CheckEveryCoordinateText('N', 'S', 90, 2, LatEdit::LatTextToRad, LatEdit::RadToLatText,
+                           AngleFormats::DegreesToLatText);
+}
+
 // Every whole second of longitude east and west, the antimeridian included.
 TEST(RoundTrip, EveryLongitudeText)
 {
-  int failures = 0;
-  for (const char letter : {'E', 'W'}) {
-    const long double sign = letter == 'W' ? -1.0L : 1.0L;
-    for (int total = 0; total <= 180 * 3600; ++total) {
-      const int d = total / 3600, m = (total / 60) % 60, s = total % 60;
-      const std::string text = CoordinateText(d, 3, letter, m, s);
-      const std::string expected = total == 0 ? "000E00'00\"" : text;
-      const std::string viaRadians = LngEdit::RadToLngText(LngEdit::LngTextToRad(text));
-      const std::string viaDegrees =
-          AngleFormats::DegreesToLngText(sign * (m / 60.0L + d + s / 3600.0L));
-      if ((viaRadians != expected || viaDegrees != expected) && ++failures <= 10)
-        ADD_FAILURE() << text << " gives " << viaRadians << " and " << viaDegrees;
-    }
-  }
-  EXPECT_EQ(failures, 0);
+  CheckEveryCoordinateText('E', 'W', 180, 3, LngEdit::LngTextToRad, LngEdit::RadToLngText,
+                           AngleFormats::DegreesToLngText);
 }
 
 // Every offset text of the edit and of the place lookup.

@@ -114,15 +114,17 @@ TEST(TimeTexts, HoursToRad)
 
 using Stepper = std::function<std::string(std::string_view, std::int32_t)>;
 
+struct StepCase {
+  const char *what;
+  Stepper step;
+  const char *text;
+  std::int32_t n;
+  const char *result;
+};
+
 TEST(Steppers, StepOffsetTexts)
 {
-  struct {
-    const char *what;
-    Stepper step;
-    const char *text;
-    std::int32_t n;
-    const char *result;
-  } const cases[] = {
+  const StepCase cases[] = {
       {"+23:00 + 1 h", TimeZone::AddHours, "+23:00", 1, "+00:00"},
       {"+00:30 - 1 h", TimeZone::SubHours, "+00:30", 1, "-00:30"},
       {"-00:30 + 1 h", TimeZone::AddHours, "-00:30", 1, "+00:30"},
@@ -145,13 +147,7 @@ TEST(Steppers, StepOffsetTexts)
 
 TEST(Steppers, StepTimesOfDay)
 {
-  struct {
-    const char *what;
-    Stepper step;
-    const char *text;
-    std::int32_t n;
-    const char *result;
-  } const cases[] = {
+  const StepCase cases[] = {
       {"23:59:59 + 1 s", ADTimeEdit::AddSeconds, "23:59:59", 1, "00:00:00"},
       {"00:00:00 - 1 s", ADTimeEdit::SubSeconds, "00:00:00", 1, "23:59:59"},
       {"20:00:00 + 10 h", ADTimeEdit::AddHours, "20:00:00", 10, "06:00:00"},

@@ -1,6 +1,8 @@
 #pragma once
 // The error the program's file routines raise: a settings file, motto file or
 // folder that cannot be read or written. It carries a message for the user.
+// It lives beside the INI file class, which raises it, so that every library
+// that reads or writes such files can use it.
 #include <QString>
 
 #include <stdexcept>

@@ -15,6 +15,10 @@
 // Changes are held in memory until UpdateFile(), which replaces the file in
 // one step (a reader sees the old file or the new one, never a cut one) and
 // creates its folder when missing.
+//
+// The same rules read the program's settings file and the version file that
+// the maker publishes (FromText).
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +28,9 @@ public:
   // cannot be read. An empty FileName gives an empty file that cannot be
   // saved.
   explicit TIniFile(const QString &FileName);
+  // An INI text held in memory (UTF-8, as a file's bytes), without a file
+  // name: it cannot be saved. Bytes that are no INI text read as no entries.
+  static TIniFile FromText(const QByteArray &Text);
 
   QString FileName() const { return FFileName; }
 
@@ -43,6 +50,7 @@ public:
   QString Text() const;
 
 private:
+  void SetText(QByteArray bytes);
   int FindSection(const QString &Section) const;      // header line or -1
   int SectionEnd(int headerLine) const;                // one past its last line
   int FindKey(int headerLine, const QString &Key) const;

@@ -1,11 +1,13 @@
-#include "app/inifile.h"
+#include "online/inifile.h"
 
-#include "app/apperrors.h"
+#include "online/fileerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace {
 
@@ -60,6 +62,16 @@ TIniFile::TIniFile(const QString &FileName) : FFileName(FileName) {
   if (file.error() != QFileDevice::NoError)
     throw EFileError(QStringLiteral("Cannot read the settings file \"%1\":\n%2")
                          .arg(QDir::toNativeSeparators(FFileName), file.errorString()));
+  SetText(std::move(bytes));
+}
+
+TIniFile TIniFile::FromText(const QByteArray &Text) {
+  TIniFile ini{QString()};
+  ini.SetText(Text);
+  return ini;
+}
+
+void TIniFile::SetText(QByteArray bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   QString text = QString::fromUtf8(bytes);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -1,11 +1,14 @@
 // The settings file format: reading rules, where writes go, awkward values,
 // and saving.
-#include "app/apperrors.h"
-#include "app/inifile.h"
-#include "testsupport.h"
+#include "online/fileerror.h"
+#include "online/inifile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +29,29 @@ const QByteArray Sample = "; written by hand\r\n"
                           "Location.Text=Rome, Italy\r"
                           "StartupCheck.Checked=False\n";
 
-class IniFileTest : public ShellTest {};
+// Each test works in a fresh folder of its own.
+class IniFileTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(FData.isValid()); }
+
+  QString DataHome() const { return FData.path(); }
+
+  static QString ReadText(const QString &fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll());
+  }
+
+  static void WriteText(const QString &fileName, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+
+private:
+  QTemporaryDir FData;
+};
 
 TEST_F(IniFileTest, ReadsByTheClassicRules) {
   const QString file = DataHome() + "/sample.ini";
