@@ -162,8 +162,9 @@ TWebUpgrade::~TWebUpgrade()
   const auto Jobs = findChildren<TDownloadJob *>(Qt::FindDirectChildrenOnly);
   for (TDownloadJob *Job : Jobs)
     delete Job;
-  if (FTempFile == FDefaultTempFile)
-    QFile::remove(FDefaultTempFile);
+  // The default file is this component's own, also when TempFile was
+  // pointed elsewhere after a check had written it.
+  QFile::remove(FDefaultTempFile);
 }
 
 void TWebUpgrade::CheckForUpdate()

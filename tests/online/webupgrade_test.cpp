@@ -268,9 +268,45 @@ TEST_F(OnlineWebUpgrade, DefaultTemporaryFile)
     ASSERT_TRUE(WaitUntil([&] { return Listener.Events() > 0; }));
     ASSERT_EQ(Listener.GotURL.size(), 1);
     EXPECT_TRUE(QFile::exists(First));
+    // Pointing TempFile elsewhere afterwards does not orphan the default file.
+    A.setTempFile(Dir.filePath(QStringLiteral("Orvatide.ver")));
   }
   // A default file of the temporary folder goes with its component.
   EXPECT_FALSE(QFile::exists(First));
+}
+
+TEST_F(OnlineWebUpgrade, HttpsCertificateVerified)
+{
+  if (!TTestCertificate::Get().IsValid())
+    GTEST_SKIP() << "the openssl command could not make a certificate";
+  TTestServer Tls(true);
+  ASSERT_TRUE(Tls.IsListening());
+  Tls.Route("/releases/Quillane.ver", TReply::Ok(NewerFile));
+  const QString Url = Tls.Url(QStringLiteral("/releases/Quillane.ver"));
+
+  // Untrusted certificate: the check fails and reads nothing.
+  {
+    TWebUpgrade Upgrade;
+    Upgrade.setURLCurrVerFile(Url);
+    TListener Listener(Upgrade);
+    Upgrade.CheckForUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return Listener.Events() > 0; }));
+    EXPECT_EQ(Listener.Failures, QList<QObject *>{&Upgrade});
+    EXPECT_TRUE(Listener.GotURL.isEmpty());
+    EXPECT_FALSE(QFile::exists(Upgrade.TempFile()));
+  }
+  // Trusted: the same server answers the check.
+  TNetworkSettings Settings = NetworkSettings();
+  Settings.SslConfiguration = TrustingTestCertificate();
+  SetNetworkSettings(Settings);
+  TWebUpgrade Upgrade;
+  Upgrade.setURLCurrVerFile(Url);
+  TListener Listener(Upgrade);
+  Upgrade.CheckForUpdate();
+  ASSERT_TRUE(WaitUntil([&] { return Listener.Events() > 0; }));
+  ASSERT_EQ(Listener.GotURL.size(), 1);
+  EXPECT_EQ(Listener.GotURL[0].CurrentVersion, QStringLiteral("9.1.0.3"));
+  EXPECT_TRUE(Listener.GotURL[0].NewVersion);
 }
 
 } // namespace
