@@ -8,6 +8,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -28,6 +31,33 @@ const QString IconFile = QStringLiteral(":/app/orvatide.png");
 const QString BuiltInQuotation = QStringLiteral(
     "\"To see a World in a Grain of Sand, And a Heaven in a Wild Flower, Hold Infinity in the palm of your "
     "hand, And Eternity in an hour.\" - William Blake");
+
+// Qt's tray talks D-Bus (StatusNotifierItem, balloons as desktop
+// notifications) when a StatusNotifier host is registered; notification
+// servers with "body-markup" then read the balloon's text as markup. Asked
+// once, at the first balloon, as Qt decides its tray once.
+bool DesktopNotificationsReadMarkup() {
+  static const bool markup = [] {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    constexpr int timeoutMs = 1000;
+    QDBusMessage host = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    host << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage hostReply = bus.call(host, QDBus::Block, timeoutMs);
+    if (hostReply.type() != QDBusMessage::ReplyMessage || hostReply.arguments().isEmpty() ||
+        !qvariant_cast<QDBusVariant>(hostReply.arguments().constFirst()).variant().toBool())
+      return false;
+    const QDBusMessage caps = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
+    const QDBusMessage capsReply = bus.call(caps, QDBus::Block, timeoutMs);
+    return capsReply.type() == QDBusMessage::ReplyMessage && !capsReply.arguments().isEmpty() &&
+           capsReply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+  }();
+  return markup;
+}
 
 } // namespace
 
@@ -216,6 +246,25 @@ bool TMainForm::TrayAvailable() const {
   return QSystemTrayIcon::isSystemTrayAvailable() && TrayIcon1 && TrayIcon1->isVisible();
 }
 
+bool TMainForm::BalloonReadsMarkup() const { return DesktopNotificationsReadMarkup(); }
+
+QString TMainForm::BalloonText(const QString &Text, bool ReadsMarkup) {
+  if (!ReadsMarkup) return Text;
+  QString escaped;
+  escaped.reserve(Text.size());
+  for (const QChar c : Text) {
+    if (c == QLatin1Char('&'))
+      escaped += QLatin1String("&amp;");
+    else if (c == QLatin1Char('<'))
+      escaped += QLatin1String("&lt;");
+    else if (c == QLatin1Char('>'))
+      escaped += QLatin1String("&gt;");
+    else
+      escaped += c;
+  }
+  return escaped;
+}
+
 void TMainForm::UpdateMenu() {
   MenuItem2->setEnabled(TrayAvailable());
   MenuItem3->setEnabled(SetupChoices().HasSetupWindow());
@@ -244,7 +293,9 @@ void TMainForm::MenuItem4Click() { close(); }
 void TMainForm::TrayIcon1Click() {
   MenuItem1Click();
   ChooseBalloonMotto();
-  TrayIcon1->showMessage(FBalloonTitle, FBalloonHint, QSystemTrayIcon::Information, 6000);
+  // The title of a desktop notification is always plain text; its body may not be.
+  TrayIcon1->showMessage(FBalloonTitle, BalloonText(FBalloonHint, BalloonReadsMarkup()), QSystemTrayIcon::Information,
+                         6000);
 }
 
 // -------------------------------------------------------------- close

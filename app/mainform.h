@@ -72,6 +72,12 @@ public:
   QPoint TopRightPosition() const;
   // Whether a tray can take the window ("Send to System Tray" hides it only then).
   virtual bool TrayAvailable() const;
+  // Whether the desktop reads the balloon's text as markup: the tray goes
+  // over D-Bus and its notification server announces body markup.
+  virtual bool BalloonReadsMarkup() const;
+  // The balloon's text as handed to the tray: a motto always shows as plain
+  // text, so where the desktop reads markup its '&', '<' and '>' are escaped.
+  static QString BalloonText(const QString &Text, bool ReadsMarkup);
 
 signals:
   // The window has closed; the program ends.

@@ -153,6 +153,13 @@ TEST_F(MainFormTest, TheMenuAndTheTray) {
   tray.move(5, 5);
   tray.MenuItem1->trigger(); // not minimized: nothing
   EXPECT_EQ(tray.pos(), QPoint(5, 5));
+  // "Exit" from the tray menu while the window is in the tray ends the program.
+  tray.MenuItem2->trigger();
+  ASSERT_FALSE(tray.isVisible());
+  QSignalSpy closed(&tray, &TMainForm::Closed);
+  tray.MenuItem4->trigger();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_TRUE(QFileInfo::exists(SettingsDir() + "/Orvatide.dat"));
 }
 
 TEST_F(MainFormTest, TheBalloonShowsARandomMottoOfThePeriodRuler) {
@@ -173,6 +180,17 @@ TEST_F(MainFormTest, TheBalloonShowsARandomMottoOfThePeriodRuler) {
   form.show();
   EXPECT_EQ(form.BalloonHint(), "\"a\" - A");
   EXPECT_EQ(Fake.RandomBounds, QList<quint32>({3, 3}));
+}
+
+// A motto is plain text: where the desktop reads the balloon as markup, its
+// markup characters are escaped; elsewhere it goes out unchanged.
+TEST(BalloonText, AMottoShowsAsPlainText) {
+  const QString motto = "\"Love <b>&</b> war > peace\" - A. N. Other";
+  EXPECT_EQ(TMainForm::BalloonText(motto, false), motto);
+  EXPECT_EQ(TMainForm::BalloonText(motto, true),
+            "\"Love &lt;b&gt;&amp;&lt;/b&gt; war &gt; peace\" - A. N. Other");
+  EXPECT_EQ(TMainForm::BalloonText("&amp;", true), "&amp;amp;");
+  EXPECT_EQ(TMainForm::BalloonText("", true), "");
 }
 
 TEST_F(MainFormTest, ShowingCopiesStyleAndLanguageOfTheSetupWindow) {
