@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6network6 libqt6xml6 libqt6multimedia6
   libgl-dev libglx-dev libegl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  openssl ca-certificates tzdata
+  openssl ca-certificates tzdata locales
   xvfb xauth libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation fontconfig
 )
