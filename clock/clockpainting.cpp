@@ -3,10 +3,12 @@
 #include "media.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -190,22 +192,48 @@ void LinearNegative(QImage &image) {
   }
 }
 
+namespace {
+
+// The faces the generic names stand for. Left to fontconfig alone, "Times"
+// becomes whichever metric-compatible serif face happens to be installed
+// (Nimbus Roman where the URW fonts are present), so the face is named
+// outright when it is there and the picture looks the same everywhere.
+QString PreferredFace(const QString &family) {
+  if (family == QLatin1String("Sans")) return QStringLiteral("DejaVu Sans");
+  if (family == QLatin1String("Times")) return QStringLiteral("Liberation Serif");
+  return QString();
+}
+
+struct FaceFontInfo {
+  QStringList families; // the face first, then the generic name
+  double lineToEm = 1.0;
+};
+
+} // namespace
+
 QFont FaceFont(const QString &family, int pixelHeight) {
   // The face's layout takes a font height as the height of a line of text
   // (ascent plus descent): a text of height FH whose top lies FH/2 above a
   // box's centre sits in its middle. Qt sizes fonts by their em, so the em
   // is chosen that gives the family a line of FH pixels.
-  static QHash<QString, double> lineToEm; // GUI thread only
-  auto it = lineToEm.find(family);
-  if (it == lineToEm.end()) {
-    QFont probe(family);
+  static QHash<QString, FaceFontInfo> known; // GUI thread only
+  auto it = known.find(family);
+  if (it == known.end()) {
+    FaceFontInfo info;
+    const QString face = PreferredFace(family);
+    if (!face.isEmpty() && QFontDatabase::hasFamily(face)) info.families << face;
+    info.families << family;
+    QFont probe;
+    probe.setFamilies(info.families);
     probe.setPixelSize(200);
     const QFontMetricsF fm(probe);
     const double line = fm.ascent() + fm.descent();
-    it = lineToEm.insert(family, line > 0 ? 200.0 / line : 1.0);
+    info.lineToEm = line > 0 ? 200.0 / line : 1.0;
+    it = known.insert(family, info);
   }
-  QFont font(family);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lrint(pixelHeight * it.value()))));
+  QFont font;
+  font.setFamilies(it->families);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lrint(pixelHeight * it->lineToEm))));
   font.setStyleStrategy(QFont::PreferAntialias);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;

@@ -45,7 +45,8 @@ void ApplyMask(QImage &image, const QImage &mask);
 void LinearNegative(QImage &image);
 
 // A font of the family ("Sans" or "Times") whose line of text (ascent plus
-// descent) is pixelHeight pixels high.
+// descent) is pixelHeight pixels high. "Sans" is DejaVu Sans and "Times"
+// Liberation Serif wherever those faces are installed.
 QFont FaceFont(const QString &family, int pixelHeight);
 
 // Width and height of a line of text (the height is the font's ascent plus

@@ -120,6 +120,24 @@ TEST(ClockPictures, TheMoonIsLitOnTheRightSideOfEachPhase) {
   }
 }
 
+TEST(ClockPictures, TheMoonPictureIsDecodedAndScaledOnlyOncePerSize) {
+  const QImage first = orvatide::MoonDisc(22.5);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(orvatide::MoonDisc(22.5).cacheKey(), first.cacheKey()); // kept, not made anew
+  const QImage other = orvatide::MoonDisc(15.0);
+  EXPECT_EQ(other.size(), QSize(30, 30));
+  const QImage again = orvatide::MoonDisc(22.5);
+  EXPECT_EQ(again.size(), QSize(45, 45));
+  EXPECT_EQ(again, first); // the same picture as before the other size
+  // Ticks reuse the kept disc; shading works on a copy of it.
+  ClockRig rig(At(2015, 4, 1, 9, 0, 0));
+  const qint64 kept = orvatide::MoonDisc(22.5).cacheKey();
+  rig.TickAt(At(2015, 4, 1, 9, 0, 1));
+  rig.TickAt(At(2015, 4, 1, 9, 0, 2));
+  EXPECT_EQ(orvatide::MoonDisc(22.5).cacheKey(), kept);
+  EXPECT_EQ(orvatide::MoonDisc(22.5), first);
+}
+
 TEST(ClockPictures, TheMoonSitsInItsWindow) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0)); // a waxing gibbous Moon (phase about 0.4)
   const QImage &layer = rig.clock->MoonLayer();

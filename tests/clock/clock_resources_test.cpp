@@ -1,10 +1,12 @@
-// The embedded Moon picture and bell sounds.
+// The embedded Moon picture and bell sounds, and the fonts of the face.
 #include "bellsink.h"
 #include "clockpainting.h"
 #include "media.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QtEndian>
 
@@ -71,6 +73,30 @@ TEST(ClockResources, TheRealBellSinkPlaysOrStaysSilent) {
   bells.Play(QStringLiteral("Bell9"));
   bells.Play(QString());
   QCoreApplication::processEvents();
+}
+
+} // namespace
+
+namespace {
+
+// The generic names resolve to the faces the run and test scripts install,
+// whatever other metric-compatible faces the machine has, and a font height
+// is the height of a line of text.
+TEST(ClockResources, FaceFontsAreDejaVuSansAndLiberationSerif) {
+  const struct {
+    const char *family, *face;
+  } cases[] = {{"Sans", "DejaVu Sans"}, {"Times", "Liberation Serif"}};
+  for (const auto &k : cases) {
+    if (!QFontDatabase::hasFamily(QString::fromLatin1(k.face))) {
+      ADD_FAILURE() << k.face << " is not installed (scripts/install-deps.sh installs it)";
+      continue;
+    }
+    for (int height : {10, 18, 25}) {
+      const QFont font = orvatide::FaceFont(QString::fromLatin1(k.family), height);
+      EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(k.face)) << k.family;
+      EXPECT_NEAR(orvatide::TextSize(font, QStringLiteral("X")).height(), height, 1.5) << k.family << " " << height;
+    }
+  }
 }
 
 } // namespace
