@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"; shift || true
 bash "$here/scripts/install-deps.sh"
-bash "$here/scripts/build.sh" "$build" -DORVATIDE_BUILD_TESTS=ON "$@"
+bash "$here/scripts/build.sh" "$build" -DORVATIDE_BUILD_TESTS=ON -DORVATIDE_BUILD_BENCH=ON "$@"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

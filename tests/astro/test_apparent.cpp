@@ -77,6 +77,38 @@ TEST(Recalculate, TemporalHoursAt45N30EOn20150401) {
   }
 }
 
+TEST(Recalculate, SolarMidnightBeforeCivilMidnightOpensTheNextApparentDay) {
+  // At 30 E with the civil time one hour ahead of UT the transit comes about
+  // 11:00 and solar midnight about 23:00: half an hour before civil midnight
+  // the apparent date is already the next day, across a month's and a year's end.
+  struct Case {
+    std::array<int, 3> civilDate;
+    std::array<int, 3> apparentDate; // year, month, day
+    std::array<int, 3> apparent;     // h, m, s
+    int weekDay, hourRuler, periodRuler;
+  } cases[] = {
+      {{2015, 4, 1}, {2015, 4, 2}, {0, 27, 44}, 5, Mars, Jupiter},
+      {{2015, 4, 30}, {2015, 5, 1}, {0, 40, 1}, 6, Mercury, Jupiter},
+      {{2015, 12, 31}, {2016, 1, 1}, {0, 21, 30}, 6, Mercury, Sun},
+  };
+  for (const Case &c : cases) {
+    RecalcInput in = At45N30E(c.civilDate[0], c.civilDate[1], c.civilDate[2], 23, 30, 0);
+    in.Zone = 1.0L / 24.0L;
+    const RecalcResult r = Recalculate(in);
+    SCOPED_TRACE(std::to_string(c.civilDate[1]) + "-" + std::to_string(c.civilDate[2]));
+    ASSERT_TRUE(r.Valid);
+    EXPECT_EQ((std::array<int, 3>{r.Hour, r.Minute, r.Second}), c.apparent);
+    EXPECT_EQ((std::array<int, 3>{r.Month, r.Day, r.WeekDay}),
+              (std::array<int, 3>{c.apparentDate[1], c.apparentDate[2], c.weekDay}));
+    EXPECT_EQ(r.HourRuler, c.hourRuler);
+    EXPECT_EQ(r.PlanetaryRuler, c.periodRuler);
+    EXPECT_NEAR(r.SolarJulianDay,
+                JulianDay(c.apparentDate[0], c.apparentDate[1], c.apparentDate[2], c.apparent[0], c.apparent[1],
+                          c.apparent[2]),
+                1e-9L);
+  }
+}
+
 TEST(Recalculate, CivilValuesSunAndMoon) {
   RecalcInput in = At45N30E(2015, 4, 1, 14, 0, 0, 999);
   const RecalcResult r = Recalculate(in);
