@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <stdexcept>
 
@@ -94,16 +95,22 @@ QStringList ReadMottoFileLines(const QString &FileName) {
   if (!file.open(QIODevice::ReadOnly)) throw fail();
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw fail();
+  // Files are UTF-8. A file that is not (one written by an older, 8-bit
+  // program) is read as Latin-1, so that saving it again keeps every
+  // character instead of replacing the ones UTF-8 cannot decode.
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8(bytes);
+  if (utf8.hasError()) text = QString::fromLatin1(bytes);
   QStringList lines;
   qsizetype start = 0;
-  const qsizetype n = bytes.size();
+  const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines << QString::fromUtf8(bytes.constData() + start, i - start);
-    if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+    if (text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n')) continue;
+    lines << text.mid(start, i - start);
+    if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
     start = i + 1;
   }
-  if (start < n) lines << QString::fromUtf8(bytes.constData() + start, n - start);
+  if (start < n) lines << text.mid(start, n - start);
   return lines;
 }
 

@@ -96,6 +96,24 @@ TEST_F(MottoTest, SavingWritesQuotedLinesThatReadBack) {
   EXPECT_THROW(lists.Save(File("blocker") + "/store.mot"), EFileError);
 }
 
+TEST_F(MottoTest, An8BitStoreKeepsItsCharactersThroughASave) {
+  // A store written by an 8-bit program: "Zürich" in Latin-1 is not UTF-8.
+  const QString file = File("latin1.mot");
+  QDir().mkpath(DataHome());
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\"Sun\",\"Z\xFCrich\",\"Anon\"\r\n");
+  }
+  TMottoLists lists;
+  lists.Load(file);
+  EXPECT_EQ(lists[1], QStringList({MottoEntry(QString::fromUtf8("Zürich"), "Anon")}));
+  ASSERT_TRUE(lists.Save(file));
+  TMottoLists back;
+  back.Load(file);
+  EXPECT_EQ(back[1], lists[1]);
+}
+
 TEST_F(MottoTest, MergingAddsOnlyNewEntries) {
   TMottoLists lists;
   lists[1] << MottoEntry("Shine", "Helios");
