@@ -70,6 +70,9 @@ void ApplyStartupRule(bool Ticked, const QString &Path, const QString &Program) 
   if (Path.isEmpty()) return;
   const QFileInfo entry(Path);
   const bool exists = entry.exists() || entry.isSymLink();
-  if (!Ticked && exists) QFile::remove(Path);
-  if (!QFileInfo(Path).exists() && !QFileInfo(Path).isSymLink() && Ticked) CreateShortcut(Path, Program);
+  if (!Ticked) {
+    if (exists) QFile::remove(Path);
+  } else if (!exists) {
+    CreateShortcut(Path, Program);
+  }
 }

@@ -301,8 +301,7 @@ struct MoonCache {
   bool tried = false; // read once per path, whether it worked or not
   QString error;      // why the picture could not be had
   QImage picture;     // as decoded, ARGB32 premultiplied
-  int side = -1;
-  double radius = -1.0;
+  double radius = -1.0; // of the kept disc
   QImage disc;
 };
 
@@ -344,7 +343,7 @@ QImage MoonDisc(double moonRadius, QString *error) {
     if (error) *error = cache.error;
     return QImage();
   }
-  if (cache.side != side || cache.radius != moonRadius) {
+  if (cache.radius != moonRadius) {
     QImage scaled = cache.picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Cut to the disc: a white disc on black as the mask.
@@ -360,7 +359,6 @@ QImage MoonDisc(double moonRadius, QString *error) {
     }
     ApplyMask(scaled, mask);
     cache.disc = scaled;
-    cache.side = side;
     cache.radius = moonRadius;
   }
   return cache.disc;

@@ -359,13 +359,17 @@ void TDTCustomPlanetaryClock::resizeEvent(QResizeEvent *event) {
   if (!LayersHaveSize(event->size())) FRedrawAll = true;
 }
 
-QImage TDTCustomPlanetaryClock::ComposedImage() const {
-  QImage composite = NewLayer(width(), height());
-  QPainter p(&composite);
+void TDTCustomPlanetaryClock::ComposeLayers(QPainter &p) const {
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.drawImage(0, 0, FFaceLayer);
   p.drawImage(0, 0, FMoonLayer);
   p.drawImage(0, 0, FHandsLayer);
+}
+
+QImage TDTCustomPlanetaryClock::ComposedImage() const {
+  QImage composite = NewLayer(width(), height());
+  QPainter p(&composite);
+  ComposeLayers(p);
   return composite;
 }
 
@@ -375,10 +379,10 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     // A size change not yet seen as a resize (a hidden widget's resize is
     // delivered late) counts as one too.
     if (FRedrawAll || !LayersHaveSize(size())) RedrawAll();
-    const QImage composite = ComposedImage();
+    // The layers go over the widget one after the other: source-over gives
+    // the same picture as composing them first.
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(0, 0, composite);
+    ComposeLayers(p);
     FPaintError.clear();
   } catch (const std::exception &e) {
     ReportFailure(FPaintError, QStringLiteral("The clock could not be drawn: %1").arg(QString::fromUtf8(e.what())));

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <memory>
 
@@ -163,6 +165,8 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  // Face, Moon and hands, in this order, over what the painter holds.
+  void ComposeLayers(QPainter &p) const;
   void Construct();
   // The recalculation: updates every value and returns the time to show.
   void Recalculate(int &hour, int &minute, int &second);

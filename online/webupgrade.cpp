@@ -14,28 +14,37 @@
 
 namespace {
 
-QMutex &SettingsMutex()
+// A process-wide setting that tests replace.
+template <class T> class TSharedValue
 {
-  static QMutex Mutex;
-  return Mutex;
+public:
+  T Get()
+  {
+    QMutexLocker Lock(&FMutex);
+    return FValue;
+  }
+  void Set(const T &Value)
+  {
+    QMutexLocker Lock(&FMutex);
+    FValue = Value;
+  }
+
+private:
+  QMutex FMutex;
+  T FValue{};
+};
+
+// Made at first use, not before the program's start.
+TSharedValue<TNetworkSettings> &CurrentSettings()
+{
+  static TSharedValue<TNetworkSettings> Value;
+  return Value;
 }
 
-TNetworkSettings &CurrentSettings()
+TSharedValue<QString> &CurrentTempFolder()
 {
-  static TNetworkSettings Settings;
-  return Settings;
-}
-
-QMutex &TempFolderMutex()
-{
-  static QMutex Mutex;
-  return Mutex;
-}
-
-QString &CurrentTempFolder()
-{
-  static QString Folder;
-  return Folder;
+  static TSharedValue<QString> Value;
+  return Value;
 }
 
 bool RunBlocking(TDownloadJob &Job)
@@ -85,14 +94,12 @@ QStringList VersionParts(const QString &Text)
 
 TNetworkSettings NetworkSettings()
 {
-  QMutexLocker Lock(&SettingsMutex());
-  return CurrentSettings();
+  return CurrentSettings().Get();
 }
 
 void SetNetworkSettings(const TNetworkSettings &Settings)
 {
-  QMutexLocker Lock(&SettingsMutex());
-  CurrentSettings() = Settings;
+  CurrentSettings().Set(Settings);
 }
 
 bool URLExists(const QString &URL)
@@ -219,15 +226,13 @@ bool TWebUpgrade::IsNewer(const QString &Remote, const QString &Local)
 
 QString TWebUpgrade::TempFolder()
 {
-  QMutexLocker Lock(&TempFolderMutex());
-  const QString Folder = CurrentTempFolder();
+  const QString Folder = CurrentTempFolder().Get();
   return Folder.isEmpty() ? QDir::tempPath() : Folder;
 }
 
 void TWebUpgrade::SetTempFolder(const QString &Folder)
 {
-  QMutexLocker Lock(&TempFolderMutex());
-  CurrentTempFolder() = Folder;
+  CurrentTempFolder().Set(Folder);
 }
 
 void TWebUpgrade::SetVersionInfoSource(std::function<QStringList()> Source)

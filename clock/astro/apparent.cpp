@@ -108,8 +108,7 @@ RecalcResult Recalculate(const RecalcInput &in) {
   const Extended JD_UT = r.CivilJulianDay - zone;
   Extended rise = 0.0L, transit = 0.0L, set = 0.0L;
   bool valid = false;
-  if (std::isfinite(in.Latitude) && std::isfinite(in.Longitude))
-    SunRiseTransitSet(JD_UT, Rad(in.Longitude), Rad(in.Latitude), zone, rise, transit, set, valid);
+  SunRiseTransitSet(JD_UT, Rad(in.Longitude), Rad(in.Latitude), zone, rise, transit, set, valid);
   r.Sunrise = rise;
   r.Transit = transit;
   r.Sunset = set;
@@ -168,10 +167,6 @@ RecalcResult Recalculate(const RecalcInput &in) {
     r.HourRulerColor = 0;
     r.HourRuler = in.HourRuler;
     r.PlanetaryRuler = in.PlanetaryRuler;
-    // For information only: the period ruler's name and colour are not
-    // rewritten while the Sun does not rise or set.
-    r.PlanetaryRulerName = PlanetName(in.Language, in.PlanetaryRuler);
-    r.PlanetaryRulerColor = PlanetColor(in.PlanetaryRuler);
   }
   r.Month = faceMonth;
   r.Day = faceDay;

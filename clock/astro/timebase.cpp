@@ -126,7 +126,6 @@ int DeltaT(int Year, int Month, int Day) {
   const Extended i = std::trunc(t);
   Extended value = P;
   if (!TabulatedDeltaT(i, value)) {
-    value = P;
     if (t < 948.0L) {
       const Extended T = JulianCenturies(JD0);
       value = 2715.6L + 573.36L * T + 46.5L * (T * T);

@@ -52,7 +52,14 @@ std::string FormatLeadMinSec(long double x, bool hours, bool withSeconds)
   return text;
 }
 
-// Latitude or longitude text of decimal degrees.
+// Degrees, letter, minutes and seconds of whole arc seconds.
+std::string CoordinateText(std::int64_t total, char letter, std::size_t degreeDigits)
+{
+  return Padded(total / 3600, degreeDigits) + letter + Padded((total / 60) % 60, 2) + "'" +
+         Padded(total % 60, 2) + "\"";
+}
+
+// Latitude or longitude text of decimal degrees; the degrees within one turn.
 std::string DegreesToCoordinateText(long double degrees, char positive, char negative,
                                     std::size_t degreeDigits)
 {
@@ -62,11 +69,7 @@ std::string DegreesToCoordinateText(long double degrees, char positive, char neg
     total = 0;
     letter = positive;
   }
-  const std::int64_t seconds = total % 60;
-  const std::int64_t minutes = (total / 60) % 60;
-  const std::int64_t wholeDegrees = (total / 3600) % 360;
-  return Padded(wholeDegrees, degreeDigits) + letter + Padded(minutes, 2) + "'" +
-         Padded(seconds, 2) + "\"";
+  return CoordinateText(total % (360 * 3600), letter, degreeDigits);
 }
 
 } // namespace
@@ -127,18 +130,12 @@ std::string DegreesTextToLngText(std::string_view degrees)
 
 namespace {
 
+using AngleFormats::CoordinateText;
 using AngleFormats::DegToRad;
 using AngleFormats::ModTwoPi;
 using AngleFormats::Pi;
 using AngleFormats::RadToDeg;
 using AngleFormats::TwoPi;
-
-// Degrees, letter, minutes and seconds of whole arc seconds.
-std::string CoordinateText(std::int64_t total, char letter, std::size_t degreeDigits)
-{
-  return Padded(total / 3600, degreeDigits) + letter + Padded((total / 60) % 60, 2) + "'" +
-         Padded(total % 60, 2) + "\"";
-}
 
 // Radians of the first coordinate text that the pattern finds in the text
 // (groups 2 to 5: degrees, letter, minutes, seconds), negative for the
