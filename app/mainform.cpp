@@ -16,9 +16,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -167,14 +169,23 @@ QPoint TMainForm::TopRightPosition() const {
   return QPoint(g.x() + g.width() - width(), g.y());
 }
 
-void TMainForm::ApplyShape() {
+QRegion TMainForm::PlanetRegion() {
   const QImage image(PlanetShape);
   if (image.isNull()) throw std::runtime_error("The window shape \"Planet\" is missing.");
   // Black, the colour of the bottom-left pixel, is transparent. In the mask
   // image the matching pixels get the bitmap's background colour (white),
   // every other pixel its foreground (black), which is what the region keeps.
   const QRgb transparent = image.pixel(0, image.height() - 1);
-  setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskInColor)));
+  return QRegion(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskInColor)));
+}
+
+void TMainForm::ApplyShape() {
+  const QRegion shape = PlanetRegion();
+  // The shape goes to the window only: a widget mask would also clip every
+  // paint to its many rectangles, which makes each repaint of the clock
+  // far dearer.
+  if (!windowHandle()) create();
+  windowHandle()->setMask(shape);
 }
 
 void TMainForm::ChooseBalloonMotto() {

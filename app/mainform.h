@@ -11,6 +11,7 @@
 #include "clock/dtplanetaryclock.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 
 #include <memory>
@@ -68,6 +69,9 @@ public:
   // The opacity for the pointer at X, Y on the face: 255 within 120 pixels
   // of the centre (150, 150), border included, else 80.
   static int AlphaBlendAt(int X, int Y);
+  // The window's round shape (from the "Planet" picture); raises
+  // std::runtime_error when the picture is missing.
+  static QRegion PlanetRegion();
   // Where the window goes at each showing: the primary screen's top-right corner.
   QPoint TopRightPosition() const;
   // Whether a tray can take the window ("Send to System Tray" hides it only then).

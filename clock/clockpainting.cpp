@@ -8,11 +8,13 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace orvatide {
@@ -22,6 +24,32 @@ QColor FromTColor(DTPlanetaryClock::TColor color) {
 }
 
 int nint(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+QImage NewLayer(int w, int h) {
+  QImage image(std::max(w, 0), std::max(h, 0), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+void RoundRect(QPainter &p, double x1, double y1, double x2, double y2, double radius, const QColor &pen,
+               double penWidth, const QColor &fill) {
+  p.setPen(QPen(pen, penWidth));
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), radius, radius);
+}
+
+void Ellipse(QPainter &p, double x, double y, double radius, const QColor &pen, double penWidth,
+             const QColor &fill) {
+  p.setPen(QPen(pen, penWidth));
+  p.setBrush(fill);
+  p.drawEllipse(QPointF(x, y), radius, radius);
+}
+
+void FillDisc(QPainter &p, double x, double y, double radius, const QColor &fill) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawEllipse(QPointF(x, y), radius, radius);
+}
 
 namespace {
 
@@ -246,10 +274,15 @@ QSizeF TextSize(const QFont &font, const QString &text) {
 
 void TextOutCentred(QPainter &painter, const QFont &font, double x, double y, const QString &text,
                     const QColor &color) {
+  TextOutCentred(painter, font, x, y, text, color, QFontMetricsF(font).horizontalAdvance(text));
+}
+
+void TextOutCentred(QPainter &painter, const QFont &font, double x, double y, const QString &text,
+                    const QColor &color, double advance) {
   const QFontMetricsF fm(font);
   painter.setFont(font);
   painter.setPen(color);
-  painter.drawText(QPointF(x - fm.horizontalAdvance(text) / 2.0, y + fm.ascent()), text);
+  painter.drawText(QPointF(x - advance / 2.0, y + fm.ascent()), text);
 }
 
 void TextOutAngleCentred(QPainter &painter, const QFont &font, double x, double y, int angleTenths,
@@ -364,13 +397,32 @@ QImage MoonDisc(double moonRadius, QString *error) {
   return cache.disc;
 }
 
-QImage ShadeMoon(const QImage &disc, double moonRadius, long double phase) {
-  QImage picture = disc;
-  if (picture.isNull() || phase == 0.5L) return picture; // full Moon: the whole disc
+MoonShade MoonShadeOf(double moonRadius, long double phase) {
+  MoonShade shade;
+  if (phase == 0.5L) {
+    shade.full = true; // full Moon: the whole disc
+    return shade;
+  }
   const long double m = moonRadius;
   const long double G = 1.0L - 2.0L * phase;
   const long double a = G > 0 ? m - G * m : m + G * m;
   const long double b = G > 0 ? m - 2.0L * a : 2.0L * a - m;
+  // b moves by a pixel in about a day; the painter itself places edges to
+  // 1/64 pixel.
+  shade.b = std::nearbyint(b * 256.0L) / 256.0L;
+  shade.invert = phase >= 0.25L && phase < 0.75L;
+  return shade;
+}
+
+QImage ShadeMoon(const QImage &disc, double moonRadius, long double phase) {
+  return ShadeMoon(disc, moonRadius, MoonShadeOf(moonRadius, phase));
+}
+
+QImage ShadeMoon(const QImage &disc, double moonRadius, const MoonShade &shade) {
+  QImage picture = disc;
+  if (picture.isNull() || shade.full) return picture;
+  const long double m = moonRadius;
+  const long double b = shade.b;
   const long double h = std::sqrt(b * b + m * m) / 2.0L;
   const long double c = m + b;
   const long double R = std::fabs(b / m) < 0.05L ? 1000.0L : 2.0L * h * h / std::fabs(c - m);
@@ -387,10 +439,468 @@ QImage ShadeMoon(const QImage &disc, double moonRadius, long double phase) {
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(double(X), double(m)), double(R), double(R));
   }
-  if (phase >= 0.25L && phase < 0.75L) LinearNegative(mask);
+  if (shade.invert) LinearNegative(mask);
   picture.detach();
   ApplyMask(picture, mask);
   return picture;
+}
+
+void GlyphTable::SetFont(const QFont &font) {
+  ok_ = false;
+  raw_ = QRawFont::fromFont(font);
+  if (!raw_.isValid()) return;
+  QString chars;
+  for (char16_t c = kFirst; c <= kLast; ++c) chars += QChar(c);
+  const QList<quint32> glyphs = raw_.glyphIndexesForString(chars);
+  if (glyphs.size() != chars.size()) return;
+  const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+  for (qsizetype i = 0; i < chars.size(); ++i) {
+    if (glyphs[i] == 0) return; // missing from the face
+    glyphs_[i] = glyphs[i];
+    advances_[i] = advances[i].x();
+  }
+  // Every pair laid out the usual way must give the table's glyphs at the
+  // table's places and the table's width.
+  ok_ = true;
+  const QFontMetricsF fm(font);
+  for (const QChar a : chars) {
+    for (const QChar b : chars) {
+      const QString pair = QString(a) + b;
+      QTextLayout layout(pair, font);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      const QList<QGlyphRun> runs = layout.glyphRuns();
+      const QGlyphRun mine = Run(pair);
+      bool same = runs.size() == 1 && runs[0].glyphIndexes() == mine.glyphIndexes() &&
+                  fm.horizontalAdvance(pair) == Width(pair);
+      if (same) {
+        const QList<QPointF> theirs = runs[0].positions(), ours = mine.positions();
+        same = theirs.size() == 2 && theirs[1].x() - theirs[0].x() == ours[1].x() - ours[0].x();
+      }
+      if (!same) {
+        ok_ = false;
+        return;
+      }
+    }
+  }
+}
+
+bool GlyphTable::Covers(const QString &text) const {
+  if (!ok_ || text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c.unicode() < kFirst || c.unicode() > kLast) return false;
+  return true;
+}
+
+double GlyphTable::Offset(const QString &text, qsizetype index) const {
+  double x = 0.0;
+  for (qsizetype i = 0; i < index && i < text.size(); ++i) x += advances_[text[i].unicode() - kFirst];
+  return x;
+}
+
+double GlyphTable::Width(const QString &text) const { return Offset(text, text.size()); }
+
+QGlyphRun GlyphTable::Run(const QString &text) const {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  double x = 0.0;
+  for (const QChar c : text) {
+    const int i = c.unicode() - kFirst;
+    glyphs << glyphs_[i];
+    positions << QPointF(x, 0.0);
+    x += advances_[i];
+  }
+  QGlyphRun run;
+  run.setRawFont(raw_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  return run;
+}
+
+namespace {
+
+// Where a hand of length d at an angle of degrees (clockwise from the top)
+// ends, rounded to whole pixels.
+QPointF HandEnd(int cx, int cy, double degrees, double d) {
+  const double t = degrees * 3.14159265358979323846 / 180.0;
+  return QPointF(cx + nint(d * std::sin(t)), cy - nint(d * std::cos(t)));
+}
+
+} // namespace
+
+double HandsPainter::Measure(const QString &text) {
+  if (!shapeEveryText_ && digits_.Covers(text)) return digits_.Width(text);
+  // The texts of the last tick are measured again and again: kept.
+  const auto it = widths_.constFind(text);
+  if (it != widths_.cend()) return *it;
+  if (widths_.size() >= 8) widths_.clear();
+  const double width = QFontMetricsF(font_).horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
+}
+
+void HandsPainter::Prepare(Box &box, const QRectF &corners, double radius) {
+  if (box.corners == corners && box.radius == radius && !box.image.isNull()) return;
+  // The box drawn on its own: its outline, a stroke of many short spans,
+  // is drawn once here rather than every second.
+  const QRect area = corners.adjusted(-3, -3, 3, 3).toAlignedRect();
+  box.image = NewLayer(area.width(), area.height());
+  box.origin = area.topLeft();
+  {
+    QPainter p(&box.image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.translate(-area.left(), -area.top());
+    RoundRect(p, corners.left(), corners.top(), corners.right(), corners.bottom(), radius, colours::kBoxRim, 2.0,
+              colours::kBlack);
+  }
+  box.corners = corners;
+  box.radius = radius;
+}
+
+HandsPainter::Geometry HandsPainter::Layout(const HandsPicture &picture) {
+  Geometry g;
+  g.picture = picture;
+  const int cx = picture.size.width() / 2, cy = picture.size.height() / 2, r = std::min(cx, cy);
+  if (r <= 0) return g;
+  g.empty = false;
+  g.cx = cx;
+  g.cy = cy;
+  g.R = r;
+  g.FH = r / 6;
+  if (fontHeight_ != g.FH) {
+    font_ = FaceFont(QStringLiteral("Sans"), g.FH);
+    fontHeight_ = g.FH;
+    const QFontMetricsF fm(font_);
+    lineHeight_ = fm.ascent() + fm.descent();
+    ascent_ = fm.ascent();
+    widths_.clear();
+    digits_.SetFont(font_);
+  }
+  g.font = font_;
+  const double R = g.R;
+  auto textBounds = [&](double width, double top) {
+    // The line of text, and around it room for glyphs that reach beyond
+    // their advance or the line.
+    return QRectF(cx - width / 2.0 - g.FH / 2.0, top - g.FH / 4.0, width + g.FH, lineHeight_ + g.FH / 2.0)
+        .toAlignedRect();
+  };
+
+  // The boxes, 1.2 text widths wide and 1.3 and 1.2 lines high.
+  g.sunWidth = Measure(picture.sun);
+  g.civilWidth = Measure(picture.civil);
+  if (!shapeEveryText_ && digits_.Covers(picture.civil)) g.civilRun = digits_.Run(picture.civil);
+  const double ySun = cy + 0.33 * R, yCivil = cy + 0.56 * R;
+  g.sunBox = QRectF(QPointF(cx - 0.6 * g.sunWidth, ySun - 0.65 * lineHeight_),
+                    QPointF(cx + 0.6 * g.sunWidth, ySun + 0.65 * lineHeight_));
+  g.civilBox = QRectF(QPointF(cx - 0.6 * g.civilWidth, yCivil - 0.6 * lineHeight_),
+                      QPointF(cx + 0.6 * g.civilWidth, yCivil + 0.6 * lineHeight_));
+  Prepare(sun_, g.sunBox, 0.2 * lineHeight_);
+  Prepare(civil_, g.civilBox, 0.2 * lineHeight_);
+  g.sunImage = sun_.image;
+  g.sunOrigin = sun_.origin;
+  g.civilImage = civil_.image;
+  g.civilOrigin = civil_.origin;
+  g.bounds[SunBox] = QRect(g.sunOrigin, g.sunImage.size());
+  g.bounds[CivilBox] = QRect(g.civilOrigin, g.civilImage.size());
+  g.bounds[SunText] = textBounds(g.sunWidth, ySun - g.FH / 2.0);
+  g.bounds[CivilText] = textBounds(g.civilWidth, yCivil - g.FH / 2.0);
+
+  // The hands' ends, rounded to whole pixels.
+  g.secondEnd = HandEnd(cx, cy, 6.0 * picture.second, 0.78 * R);
+  g.minuteEnd = HandEnd(cx, cy, 6.0 * picture.minute, 0.68 * R);
+  g.hourEnd = HandEnd(cx, cy, 30.0 * picture.hour + picture.minute / 2.0, 0.5 * R);
+  auto lineBounds = [&](const QPointF &end, double penWidth) {
+    const double reach = penWidth / 2.0 + 2.0; // round caps
+    return QRectF(QPointF(cx, cy), end).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  };
+  g.bounds[HourHand] = lineBounds(g.hourEnd, 0.035 * R);
+  g.bounds[MinuteHand] = lineBounds(g.minuteEnd, 0.03 * R);
+  g.bounds[SecondHand] = lineBounds(g.secondEnd, 0.02 * R);
+  const double hub = 0.04 * R + 0.01 * R + 2.0;
+  g.bounds[Hub] = QRectF(cx - hub, cy - hub, 2.0 * hub, 2.0 * hub).toAlignedRect();
+  return g;
+}
+
+void HandsPainter::Paint(QPainter &p, const Geometry &g, const QRect *clip, Part first, Part end) {
+  using namespace colours;
+  if (g.empty) return;
+  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  if (clip) p.setClipRect(*clip);
+  auto touches = [&](Part part) {
+    return part >= first && part < end && (!clip || g.bounds[part].intersects(*clip));
+  };
+  const int cx = g.cx, cy = g.cy, FH = g.FH;
+  const double R = g.R;
+
+  if (touches(SunBox)) p.drawImage(g.sunOrigin, g.sunImage);
+  if (touches(SunText))
+    TextOutCentred(p, g.font, cx, cy + 0.33 * R - FH / 2.0, g.picture.sun, kWhite, g.sunWidth);
+  if (touches(CivilBox)) p.drawImage(g.civilOrigin, g.civilImage);
+  if (touches(CivilText)) {
+    const double top = cy + 0.56 * R - FH / 2.0;
+    if (!g.civilRun.isEmpty()) {
+      p.setPen(kWhite);
+      p.drawGlyphRun(QPointF(cx - g.civilWidth / 2.0, top + QFontMetricsF(g.font).ascent()), g.civilRun);
+    } else {
+      TextOutCentred(p, g.font, cx, top, g.picture.civil, kWhite, g.civilWidth);
+    }
+  }
+  const QPointF centre(cx, cy);
+  if (touches(HourHand)) {
+    p.setPen(QPen(kHandWhite, 0.035 * R, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, g.hourEnd);
+  }
+  if (touches(MinuteHand)) {
+    p.setPen(QPen(kHandWhite, 0.03 * R, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, g.minuteEnd);
+  }
+  if (touches(SecondHand)) {
+    p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, g.secondEnd);
+  }
+  if (touches(Hub)) Ellipse(p, cx, cy, 0.04 * R, kHandWhite, 0.02 * R, kGold);
+}
+
+QImage HandsPainter::Layer(const Geometry &g) {
+  QImage layer = NewLayer(g.picture.size.width(), g.picture.size.height());
+  QPainter p(&layer);
+  Paint(p, g, nullptr);
+  return layer;
+}
+
+QImage HandsPainter::Under(const Geometry &g) {
+  QImage under = NewLayer(g.picture.size.width(), g.picture.size.height());
+  QPainter p(&under);
+  Paint(p, g, nullptr, SunBox, SecondHand);
+  return under;
+}
+
+void HandsPainter::MakeSprites(const Geometry &g) {
+  using namespace colours;
+  // Each drawn where it belongs on a picture of the layer's size, so that
+  // every coordinate is the one a whole layer uses, and taken off again.
+  QImage drawn = NewLayer(g.picture.size.width(), g.picture.size.height());
+  auto take = [&drawn](const QRect &area) {
+    Sprite sprite(drawn, area);
+    ClearRect(drawn, area);
+    return sprite;
+  };
+  const QPointF centre(g.cx, g.cy);
+  const double R = g.R, reach = 0.02 * R / 2.0 + 2.0;
+  seconds_.clear();
+  for (int second = 0; second < 60; ++second) {
+    const QPointF end = HandEnd(g.cx, g.cy, 6.0 * second, 0.78 * R);
+    {
+      QPainter p(&drawn);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(centre, end);
+    }
+    seconds_.insert(end.toPoint(),
+                    take(QRectF(centre, end).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect()));
+  }
+  // The hub: its fill and its outline are two fills, laid one after the other.
+  {
+    QPainter p(&drawn);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGold);
+    p.drawEllipse(centre, 0.04 * R, 0.04 * R);
+  }
+  hubFill_ = take(g.bounds[Hub]);
+  {
+    QPainter p(&drawn);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setPen(QPen(kHandWhite, 0.02 * R));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 0.04 * R, 0.04 * R);
+  }
+  hubOutline_ = take(g.bounds[Hub]);
+  spriteSize_ = g.picture.size;
+}
+
+void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &clip) {
+  if (g.empty) return;
+  if (spriteSize_ != g.picture.size) MakeSprites(g);
+  const auto it = seconds_.constFind(g.secondEnd.toPoint());
+  if (it == seconds_.cend()) {
+    // Not a second hand of a whole second: drawn the usual way.
+    QPainter p(&layer);
+    Paint(p, g, &clip, SecondHand, PartCount);
+    return;
+  }
+  // As the layer is drawn: the second hand, then the hub's fill and its
+  // outline.
+  if (g.bounds[SecondHand].intersects(clip)) it->Overlay(layer, clip);
+  if (g.bounds[Hub].intersects(clip)) {
+    hubFill_.Overlay(layer, clip);
+    hubOutline_.Overlay(layer, clip);
+  }
+}
+
+QImage HandsPainter::LayerOver(const QImage &under, const Geometry &g) {
+  QImage layer = under.copy();
+  QPainter p(&layer);
+  Paint(p, g, nullptr, SecondHand, PartCount);
+  return layer;
+}
+
+namespace {
+
+// Adds r to rects, merged with every rectangle it overlaps.
+void AddMerged(QList<QRect> &rects, QRect r, const QRect &area) {
+  r = r.intersected(area);
+  if (r.isEmpty()) return;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+      if (rects[i].intersects(r)) {
+        r = r.united(rects[i]);
+        rects.removeAt(i);
+        merged = true;
+        break;
+      }
+    }
+  }
+  rects << r;
+}
+
+} // namespace
+
+QRect HandsPainter::CivilChange(const Geometry &was, const Geometry &now) const {
+  // Only when both are set from the table, in the same place, and differ
+  // only at the end (the seconds of a tick): from the character before the
+  // first that differs, with room for glyphs that overhang, to the end.
+  if (was.civilRun.isEmpty() || now.civilRun.isEmpty() || was.civilWidth != now.civilWidth ||
+      was.picture.civil.size() != now.picture.civil.size())
+    return QRect();
+  const QString &a = was.picture.civil, &b = now.picture.civil;
+  qsizetype first = 0;
+  while (first < a.size() && a[first] == b[first]) ++first;
+  if (first == a.size()) return QRect();
+  const QRect text = now.bounds[CivilText];
+  const double left = now.cx - now.civilWidth / 2.0 + digits_.Offset(b, std::max<qsizetype>(first - 1, 0));
+  QRect r = text;
+  r.setLeft(std::max(text.left(), int(std::floor(left - now.FH / 4.0))));
+  return r;
+}
+
+QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &was, const Geometry &now) {
+  std::array<bool, PartCount> changed{};
+  changed[SunBox] = was.sunBox != now.sunBox || was.sunOrigin != now.sunOrigin;
+  changed[SunText] = changed[SunBox] || was.picture.sun != now.picture.sun;
+  changed[CivilBox] = was.civilBox != now.civilBox || was.civilOrigin != now.civilOrigin;
+  changed[CivilText] = changed[CivilBox] || was.picture.civil != now.picture.civil;
+  changed[HourHand] = was.hourEnd != now.hourEnd;
+  changed[MinuteHand] = was.minuteEnd != now.minuteEnd;
+  changed[SecondHand] = was.secondEnd != now.secondEnd;
+  // Where a part was and where it is now, in as few rectangles as overlap:
+  // first of the under picture, then of the layer.
+  QList<QRect> below, rects;
+  const QRect civilEnd = changed[CivilText] && !changed[CivilBox] ? CivilChange(was, now) : QRect();
+  for (int part = SunBox; part < SecondHand; ++part) {
+    if (!changed[part]) continue;
+    if (part == CivilText && !civilEnd.isNull()) {
+      AddMerged(below, civilEnd, layer.rect());
+      continue;
+    }
+    for (const QRect &r : {was.bounds[part], now.bounds[part]}) AddMerged(below, r, layer.rect());
+  }
+  for (const QRect &r : below) AddMerged(rects, r, layer.rect());
+  if (changed[SecondHand])
+    for (const QRect &r : {was.bounds[SecondHand], now.bounds[SecondHand]}) AddMerged(rects, r, layer.rect());
+  // Each rectangle is cleared and every part that reaches into it drawn
+  // again, in the layer's order, clipped to it.
+  if (!below.isEmpty()) {
+    for (const QRect &r : below) ClearRect(under, r);
+    QPainter p(&under);
+    for (const QRect &r : below) Paint(p, now, &r, SunBox, SecondHand);
+  }
+  for (const QRect &r : rects) {
+    CopyRect(layer, under, r);
+    OverlayTop(layer, now, r);
+  }
+  return rects;
+}
+
+void ClearRect(QImage &image, const QRect &rect) {
+  const QRect r = rect.intersected(image.rect());
+  if (r.isEmpty()) return;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)) + r.left(), r.width(), QRgb(0));
+}
+
+void CopyRect(QImage &dest, const QImage &source, const QRect &rect) {
+  const QRect r = rect.intersected(dest.rect()).intersected(source.rect());
+  if (r.isEmpty()) return;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::copy_n(reinterpret_cast<const QRgb *>(source.constScanLine(y)) + r.left(), r.width(),
+                reinterpret_cast<QRgb *>(dest.scanLine(y)) + r.left());
+}
+
+namespace {
+
+// Source-over of premultiplied pixels: s + d * (255 - alpha(s)) / 255, the
+// two channel pairs of a pixel at once, rounded as the painter rounds.
+inline QRgb Over(QRgb s, QRgb d) {
+  const std::uint32_t a = 255u - (s >> 24);
+  if (a == 0) return s;
+  if (a == 255) return d;
+  std::uint32_t rb = (d & 0x00ff00ffu) * a;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+  std::uint32_t ag = ((d >> 8) & 0x00ff00ffu) * a;
+  ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+  return s + (rb | ag);
+}
+
+// Lays the pixels src[0 .. n - 1] over dest[0 .. n - 1]; transparent ones
+// (most of a layer) are skipped.
+inline void OverRow(QRgb *dest, const QRgb *src, int n) {
+  for (int x = 0; x < n; ++x)
+    if (src[x] != 0) dest[x] = Over(src[x], dest[x]);
+}
+
+} // namespace
+
+Sprite::Sprite(const QImage &drawn, const QRect &area) {
+  const QRect r = area.intersected(drawn.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+    for (int x = r.left(); x <= r.right();) {
+      if (line[x] == 0) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end <= r.right() && line[end] != 0) ++end;
+      runs_.append(Run{y, x, end - x, int(pixels_.size())});
+      pixels_.append(QList<QRgb>(line + x, line + end));
+      x = end;
+    }
+  }
+}
+
+void Sprite::Overlay(QImage &dest, const QRect &clip) const {
+  const QRect c = clip.intersected(dest.rect());
+  for (const Run &run : runs_) {
+    if (run.y < c.top() || run.y > c.bottom()) continue;
+    const int x0 = std::max(run.x, c.left()), x1 = std::min(run.x + run.n, c.right() + 1);
+    if (x0 >= x1) continue;
+    OverRow(reinterpret_cast<QRgb *>(dest.scanLine(run.y)) + x0, pixels_.constData() + run.first + (x0 - run.x),
+            x1 - x0);
+  }
+}
+
+void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect) {
+  const QRect r = rect.intersected(dest.rect()).intersected(face.rect()).intersected(moon.rect()).intersected(
+      hands.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y)) + r.left();
+    std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d);
+    OverRow(d, reinterpret_cast<const QRgb *>(moon.constScanLine(y)) + r.left(), r.width());
+    OverRow(d, reinterpret_cast<const QRgb *>(hands.constScanLine(y)) + r.left(), r.width());
+  }
 }
 
 } // namespace orvatide

@@ -7,15 +7,49 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
+
+#include <array>
 
 class QPainter;
 
 namespace orvatide {
+
+// Colours of the clock's picture (red, green, blue, alpha).
+namespace colours {
+inline const QColor kRimGrey(175, 175, 175, 255);
+inline const QColor kRimWhite(245, 245, 245, 255);
+inline const QColor kOutline(0, 0, 0, 110);
+inline const QColor kDialBlue(0, 58, 81, 255);
+inline const QColor kMarkBlue(2, 94, 131, 255);
+inline const QColor kGold(255, 215, 0, 255);
+inline const QColor kMarkRim(255, 255, 255, 200);
+inline const QColor kBoxRim(200, 200, 200, 200);
+inline const QColor kBlack(0, 0, 0, 255);
+inline const QColor kWhite(255, 255, 255, 255);
+inline const QColor kHandWhite(245, 245, 245, 255);
+} // namespace colours
+
+// A transparent layer of w by h pixels (none for a negative size).
+QImage NewLayer(int w, int h);
+
+// Anti-aliased shapes as the clock draws them (the painter's hints are the
+// caller's): a rounded rectangle between two corners with its outline, a
+// circle with its outline, a filled circle without one.
+void RoundRect(QPainter &p, double x1, double y1, double x2, double y2, double radius, const QColor &pen,
+               double penWidth, const QColor &fill);
+void Ellipse(QPainter &p, double x, double y, double radius, const QColor &pen, double penWidth,
+             const QColor &fill);
+void FillDisc(QPainter &p, double x, double y, double radius, const QColor &fill);
 
 // A colour of the $00BBGGRR layout, opaque.
 QColor FromTColor(DTPlanetaryClock::TColor color);
@@ -56,6 +90,9 @@ QSizeF TextSize(const QFont &font, const QString &text);
 // Draws text centred on x with the top of its line at y.
 void TextOutCentred(QPainter &painter, const QFont &font, double x, double y, const QString &text,
                     const QColor &color);
+// The same for a text whose width (its advance) is known.
+void TextOutCentred(QPainter &painter, const QFont &font, double x, double y, const QString &text,
+                    const QColor &color, double advance);
 
 // The same, turned about (x, y) by angleTenths tenths of a degree,
 // counter-clockwise positive.
@@ -81,8 +118,164 @@ QImage MoonDisc(double moonRadius, QString *error = nullptr);
 void SetMoonPicturePath(const QString &path);
 QString MoonPicturePath();
 
+// What the shading of a Moon of a given radius shows for a phase: no
+// terminator at exactly full Moon; otherwise the terminator's offset b from
+// the Moon's centre (pixels), kept to 1/256 pixel, and whether the inside
+// of the terminator circle is the lit part. Two phases with equal shades
+// give the same picture, so the picture is redrawn only when this changes
+// (about every two minutes on a 300 pixel clock).
+struct MoonShade {
+  bool full = false;
+  bool invert = false;
+  long double b = 0.0L;
+  bool operator==(const MoonShade &) const = default;
+};
+MoonShade MoonShadeOf(double moonRadius, long double phase);
+
 // The Moon's disc shaded to the phase (elapsed fraction of the lunation):
 // the dark part transparent. disc is MoonDisc(moonRadius).
 QImage ShadeMoon(const QImage &disc, double moonRadius, long double phase);
+QImage ShadeMoon(const QImage &disc, double moonRadius, const MoonShade &shade);
+
+// The pixels one fill of a shape (a stroke, a disc) leaves on a transparent
+// picture, kept row by row. Laid over another picture (premultiplied
+// source-over) it gives the pixels drawing the shape there would give.
+class Sprite {
+public:
+  Sprite() = default;
+  // The pixels of drawn (transparent where nothing was drawn) within area.
+  Sprite(const QImage &drawn, const QRect &area);
+  bool isNull() const { return runs_.isEmpty(); }
+  // Lays the sprite over dest within clip.
+  void Overlay(QImage &dest, const QRect &clip) const;
+
+private:
+  struct Run {
+    int y, x, n, first; // a row's pixels x .. x + n - 1, from pixels_[first]
+  };
+  QList<Run> runs_;
+  QList<QRgb> pixels_;
+};
+
+// Texts made only of characters whose glyphs a font sets one after the
+// other, without kerning or substitutions (the digits and the colon of the
+// civil time, in the usual faces): measured and drawn from a table, without
+// shaping them anew each time. The same pixels as drawing the text.
+class GlyphTable {
+public:
+  // The table for font's digits and colon; empty when the font kerns them,
+  // substitutes glyphs or lacks one.
+  void SetFont(const QFont &font);
+  // Whether text is made of the table's characters only.
+  bool Covers(const QString &text) const;
+  // For a covered text: its advance, where each character starts (from the
+  // text's start), and its glyphs placed from the origin.
+  double Width(const QString &text) const;
+  double Offset(const QString &text, qsizetype index) const;
+  QGlyphRun Run(const QString &text) const;
+
+private:
+  static constexpr char16_t kFirst = u'0', kLast = u':';
+  QRawFont raw_;
+  bool ok_ = false;
+  std::array<quint32, kLast - kFirst + 1> glyphs_{};
+  std::array<double, kLast - kFirst + 1> advances_{};
+};
+
+// What the hands layer shows: the Sun's place and the civil time in their
+// boxes below the centre, the hands at hour, minute and second, the hub.
+struct HandsPicture {
+  QSize size;
+  int hour = -1, minute = -1, second = -1;
+  QString sun, civil;
+};
+
+// Draws the hands layer, whole or in part. It keeps the layer's font, the
+// widths of the texts it measured last, a glyph table for the civil time,
+// the pictures of the two boxes (whose shape changes only with the width of
+// their text) and sprites of the second hand and the hub.
+//
+// Beside the layer its user keeps the layer's "under" picture: the parts
+// below the second hand, which change at most once a minute. A tick then
+// copies the under picture where the second hand was and is, and draws the
+// second hand and the hub there.
+class HandsPainter {
+public:
+  // The parts, in the order they are drawn.
+  enum Part { SunBox, SunText, CivilBox, CivilText, HourHand, MinuteHand, SecondHand, Hub, PartCount };
+  // Where a picture of the layer's parts lies.
+  struct Geometry {
+    HandsPicture picture;
+    bool empty = true; // no room for a clock
+    int cx = 0, cy = 0, FH = 0;
+    double R = 0.0;
+    QFont font;
+    QRectF sunBox, civilBox;      // the boxes' corners
+    double sunWidth = 0.0, civilWidth = 0.0; // the texts' advances
+    QImage sunImage, civilImage;  // the boxes drawn, and their places
+    QPoint sunOrigin, civilOrigin;
+    QGlyphRun civilRun; // the civil time set from the glyph table, if it can be
+    QPointF hourEnd, minuteEnd, secondEnd;
+    // How far each part can reach (anti-aliasing and pens included).
+    std::array<QRect, PartCount> bounds;
+  };
+  // A painter that measures and draws every text the usual way (with
+  // shaping) when told, to check the table against.
+  explicit HandsPainter(bool shapeEveryText = false) : shapeEveryText_(shapeEveryText) {}
+  Geometry Layout(const HandsPicture &picture);
+  // Draws the parts first to end - 1 that reach into clip (all of them when
+  // clip is null), clipped to it; the pixels inside clip are those of a
+  // picture of just those parts.
+  static void Paint(QPainter &painter, const Geometry &g, const QRect *clip, Part first = SunBox,
+                    Part end = PartCount);
+  // A whole new layer, and a whole new under picture.
+  static QImage Layer(const Geometry &g);
+  QImage Layer(const HandsPicture &picture) { return Layer(Layout(picture)); }
+  static QImage Under(const Geometry &g);
+  // The layer from its under picture: the second hand and the hub, drawn
+  // from sprites.
+  QImage LayerOver(const QImage &under, const Geometry &g);
+  // Brings layer and under, which show was, to show now where the two
+  // differ (all of one size); returns the rectangles of layer it redrew.
+  QList<QRect> Update(QImage &layer, QImage &under, const Geometry &was, const Geometry &now);
+
+private:
+  // The second hand and the hub over layer within clip.
+  void OverlayTop(QImage &layer, const Geometry &g, const QRect &clip);
+  // The sprites of the sixty second hands and of the hub for g's size.
+  void MakeSprites(const Geometry &g);
+  double Measure(const QString &text);
+  // Where the civil time changed between was and now, when only its end
+  // did; otherwise the null rectangle.
+  QRect CivilChange(const Geometry &was, const Geometry &now) const;
+  struct Box {
+    QRectF corners;
+    double radius = -1.0;
+    QImage image;
+    QPoint origin;
+  };
+  static void Prepare(Box &box, const QRectF &corners, double radius);
+
+  bool shapeEveryText_ = false;
+  QFont font_;
+  int fontHeight_ = -1;
+  GlyphTable digits_;
+  double lineHeight_ = 0.0, ascent_ = 0.0;
+  QHash<QString, double> widths_;
+  // Second hands by where they end, and the hub, for one size.
+  QSize spriteSize_;
+  QHash<QPoint, Sprite> seconds_;
+  Sprite hubFill_, hubOutline_;
+  Box sun_, civil_;
+};
+
+// Makes the pixels of rect in image transparent.
+void ClearRect(QImage &image, const QRect &rect);
+// Copies the pixels of rect from source to dest (of one size and format).
+void CopyRect(QImage &dest, const QImage &source, const QRect &rect);
+
+// dest = face, then moon, then hands drawn over it (premultiplied
+// source-over), within rect. All four images have the same size.
+void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect);
 
 } // namespace orvatide

@@ -9,26 +9,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 
 using namespace orvatide;
+using namespace orvatide::colours;
 using DTPlanetaryClock::TColor;
 
 namespace {
-
-// Colours of the face (red, green, blue, alpha).
-const QColor kRimGrey(175, 175, 175, 255);
-const QColor kRimWhite(245, 245, 245, 255);
-const QColor kOutline(0, 0, 0, 110);
-const QColor kDialBlue(0, 58, 81, 255);
-const QColor kMarkBlue(2, 94, 131, 255);
-const QColor kGold(255, 215, 0, 255);
-const QColor kMarkRim(255, 255, 255, 200);
-const QColor kBoxRim(200, 200, 200, 200);
-const QColor kBlack(0, 0, 0, 255);
-const QColor kWhite(255, 255, 255, 255);
-const QColor kHandWhite(245, 245, 245, 255);
 
 const QString kSans = QStringLiteral("Sans");
 const QString kTimes = QStringLiteral("Times");
@@ -39,32 +28,6 @@ const QString kTimes = QStringLiteral("Times");
 constexpr double kLightHeight = 0.15;
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
-
-QImage NewLayer(int w, int h) {
-  QImage image(std::max(w, 0), std::max(h, 0), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  return image;
-}
-
-void RoundRect(QPainter &p, double x1, double y1, double x2, double y2, double radius, const QColor &pen,
-               double penWidth, const QColor &fill) {
-  p.setPen(QPen(pen, penWidth));
-  p.setBrush(fill);
-  p.drawRoundedRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), radius, radius);
-}
-
-void Ellipse(QPainter &p, double x, double y, double radius, const QColor &pen, double penWidth,
-             const QColor &fill) {
-  p.setPen(QPen(pen, penWidth));
-  p.setBrush(fill);
-  p.drawEllipse(QPointF(x, y), radius, radius);
-}
-
-void FillDisc(QPainter &p, double x, double y, double radius, const QColor &fill) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(fill);
-  p.drawEllipse(QPointF(x, y), radius, radius);
-}
 
 orvatide::ClockErrorSink &errorSink() {
   static orvatide::ClockErrorSink sink; // GUI thread only
@@ -120,8 +83,9 @@ void TDTCustomPlanetaryClock::Construct() {
   FStyle = stlMidNightRoman;
   FLanguage = clEnglish;
   FSystemTimeZone = true;
-  DrawFace();
-  DrawMoon();
+  // The layers are drawn when first painted or read, at the size the clock
+  // has by then; the values are there at once.
+  FRedrawAll = true;
   DrawHands();
   FTimer = new QTimer(this);
   FTimer->setInterval(1000);
@@ -167,13 +131,13 @@ void TDTCustomPlanetaryClock::SetSystemTimeZone(bool value) {
 void TDTCustomPlanetaryClock::SetStyle(TClockStyle value) {
   if (value == FStyle) return;
   FStyle = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetLanguage(TClockLanguage value) {
   if (value == FLanguage) return;
   FLanguage = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 // Internal writers of the recalculation.
@@ -181,50 +145,62 @@ void TDTCustomPlanetaryClock::SetLanguage(TClockLanguage value) {
 void TDTCustomPlanetaryClock::SetHourRulerName(const QString &value) {
   if (value == FHourRulerName) return;
   FHourRulerName = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetHourRulerColor(TColor value) {
   if (value == FHourRulerColor) return;
   FHourRulerColor = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetPlanetaryRulerName(const QString &value) {
   if (value == FPlanetaryRulerName) return;
   FPlanetaryRulerName = value;
-  DrawFace();
+  InvalidateFace();
   RingAlarm();
 }
 
 void TDTCustomPlanetaryClock::SetPlanetaryRulerColor(TColor value) {
   if (value == FPlanetaryRulerColor) return;
   FPlanetaryRulerColor = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetMonth(int value) {
   if (value == FMonth) return;
   FMonth = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetDay(int value) {
   if (value == FDay) return;
   FDay = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetWeekDay(int value) {
   if (value == FWeekDay) return;
   FWeekDay = value;
-  DrawFace();
+  InvalidateFace();
 }
 
 void TDTCustomPlanetaryClock::SetMoonPhase(Extended value) {
   if (value == FMoonPhase) return;
   FMoonPhase = value;
-  DrawMoon();
+  // The phase moves every second, the picture about every two minutes.
+  const int r = std::min(width() / 2, height() / 2);
+  if (FMoonFailed || MoonShadeOf(0.15 * r, FMoonPhase) != FMoonShade) InvalidateMoon();
+}
+
+void TDTCustomPlanetaryClock::InvalidateFace() {
+  FFaceStale = true;
+  if (!FHoldRepaints) update();
+}
+
+void TDTCustomPlanetaryClock::InvalidateMoon() {
+  FMoonStale = true;
+  if (!FHoldRepaints) update(MoonRect());
 }
 
 // The bell of a new period ruler whose alarm is ticked: Bell1 when the
@@ -313,9 +289,37 @@ void TDTCustomPlanetaryClock::DoChange() { Q_EMIT OnChange(this); }
 // ---------------------------------------------------------------------------
 // Ticks and painting.
 
+namespace {
+
+// Holds a flag set for the life of the scope.
+class FlagScope {
+public:
+  explicit FlagScope(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = old_; }
+  FlagScope(const FlagScope &) = delete;
+  FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+  bool &flag_;
+  bool old_;
+};
+
+} // namespace
+
 void TDTCustomPlanetaryClock::Tick() {
-  DrawHands();
-  update();
+  {
+    // The changed parts are repainted below, not the whole clock.
+    FlagScope hold(FHoldRepaints);
+    DrawHands();
+  }
+  // A hidden clock draws nothing; showing it paints it whole.
+  if (isVisible()) Refresh();
+}
+
+void TDTCustomPlanetaryClock::Refresh() {
+  const QList<QRect> changed = UpdatePicture();
+  if (isVisible())
+    for (const QRect &r : changed) update(r);
 }
 
 void TDTCustomPlanetaryClock::ReportFailure(QString &last, const QString &message) noexcept {
@@ -341,15 +345,71 @@ void TDTCustomPlanetaryClock::TimerTick() {
   }
 }
 
-void TDTCustomPlanetaryClock::RedrawAll() {
-  DrawFace();
-  DrawMoon();
-  DrawHands();
-  FRedrawAll = false;
+bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
+  return FFaceLayer.size() == size && FMoonLayer.size() == size && FHandsLayer.size() == size &&
+         FComposite.size() == size;
 }
 
-bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
-  return FFaceLayer.size() == size && FMoonLayer.size() == size && FHandsLayer.size() == size;
+QRect TDTCustomPlanetaryClock::MoonRect() const {
+  const int cx = width() / 2, cy = height() / 2, r = std::min(cx, cy);
+  const double m = 0.15 * r;
+  const int side = nint(2.0 * m);
+  return QRect(nint(cx - 0.4 * r - m), nint(cy - m), side, side).adjusted(-1, -1, 1, 1);
+}
+
+QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
+  const QSize size(std::max(width(), 0), std::max(height(), 0));
+  QList<QRect> dirty;
+  if (FRedrawAll || !LayersHaveSize(size)) {
+    if (FRedrawAll) {
+      // A resize: one recalculation, then every layer anew.
+      FRedrawAll = false;
+      FlagScope hold(FHoldRepaints);
+      DrawHands();
+    }
+    FFaceStale = FMoonStale = false;
+    DrawFace();
+    DrawMoon();
+    UpdateHands(true, dirty);
+    FComposite = NewLayer(size.width(), size.height());
+    dirty = {QRect(QPoint(0, 0), size)};
+  } else {
+    bool whole = false;
+    if (FFaceStale) {
+      FFaceStale = false;
+      DrawFace();
+      whole = true;
+    }
+    if (FMoonStale) {
+      FMoonStale = false;
+      DrawMoon();
+      dirty << MoonRect();
+    }
+    UpdateHands(false, dirty);
+    if (whole) dirty = {QRect(QPoint(0, 0), size)};
+  }
+  for (const QRect &r : dirty) ComposeLayers(FComposite, FFaceLayer, FMoonLayer, FHandsLayer, r);
+  return dirty;
+}
+
+const QImage &TDTCustomPlanetaryClock::FaceLayer() const {
+  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
+  return FFaceLayer;
+}
+
+const QImage &TDTCustomPlanetaryClock::MoonLayer() const {
+  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
+  return FMoonLayer;
+}
+
+const QImage &TDTCustomPlanetaryClock::HandsLayer() const {
+  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
+  return FHandsLayer;
+}
+
+QImage TDTCustomPlanetaryClock::ComposedImage() const {
+  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
+  return FComposite;
 }
 
 void TDTCustomPlanetaryClock::resizeEvent(QResizeEvent *event) {
@@ -359,30 +419,23 @@ void TDTCustomPlanetaryClock::resizeEvent(QResizeEvent *event) {
   if (!LayersHaveSize(event->size())) FRedrawAll = true;
 }
 
-void TDTCustomPlanetaryClock::ComposeLayers(QPainter &p) const {
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(0, 0, FFaceLayer);
-  p.drawImage(0, 0, FMoonLayer);
-  p.drawImage(0, 0, FHandsLayer);
-}
-
-QImage TDTCustomPlanetaryClock::ComposedImage() const {
-  QImage composite = NewLayer(width(), height());
-  QPainter p(&composite);
-  ComposeLayers(p);
-  return composite;
-}
-
 void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
   try {
     QWidget::paintEvent(event);
-    // A size change not yet seen as a resize (a hidden widget's resize is
-    // delivered late) counts as one too.
-    if (FRedrawAll || !LayersHaveSize(size())) RedrawAll();
-    // The layers go over the widget one after the other: source-over gives
-    // the same picture as composing them first.
+    // Changes not yet drawn (a property written between ticks, a size not
+    // yet seen as a resize) are drawn now; what lies outside this paint is
+    // painted by the next one.
+    QRegion later;
+    for (const QRect &r : UpdatePicture()) later += r;
+    later -= event->region();
+    if (!later.isEmpty()) update(later);
+    // One rectangle at a time: a plain rectangle clip keeps the painter on
+    // its simple path (a clip of many rectangles hands the work to threads).
     QPainter p(this);
-    ComposeLayers(p);
+    for (const QRect &r : event->region()) {
+      p.setClipRect(r);
+      p.drawImage(r.topLeft(), FComposite, r);
+    }
     FPaintError.clear();
   } catch (const std::exception &e) {
     ReportFailure(FPaintError, QStringLiteral("The clock could not be drawn: %1").arg(QString::fromUtf8(e.what())));
@@ -397,27 +450,33 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
 void TDTCustomPlanetaryClock::DrawFace() {
   const int W = width(), H = height();
   const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
-  QImage work = NewLayer(W, H);
-  if (r > 0) {
-    const double R = r;
-    {
-      QPainter p(&work);
-      p.setRenderHint(QPainter::Antialiasing);
-      FillDisc(p, cx, cy, 0.99 * R, kRimGrey); // outer disc
-    }
-    // The rim: a shaded sphere lit from above the centre.
-    const int left = nint(cx - 0.98 * R), top = nint(cy - 0.98 * R);
-    const int right = nint(cx + 0.98 * R) + 1, bottom = nint(cy + 0.98 * R) + 1;
-    DrawPhongSphere(work, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R, 4.0,
-                    kRimWhite);
-    {
-      QPainter p(&work);
+  // The rim depends on the size alone: shaded once per size.
+  if (FRim.size() != QSize(std::max(W, 0), std::max(H, 0))) {
+    QImage rim = NewLayer(W, H);
+    if (r > 0) {
+      const double R = r;
+      {
+        QPainter p(&rim);
+        p.setRenderHint(QPainter::Antialiasing);
+        FillDisc(p, cx, cy, 0.99 * R, kRimGrey); // outer disc
+      }
+      // The rim: a shaded sphere lit from above the centre.
+      const int left = nint(cx - 0.98 * R), top = nint(cy - 0.98 * R);
+      const int right = nint(cx + 0.98 * R) + 1, bottom = nint(cy + 0.98 * R) + 1;
+      DrawPhongSphere(rim, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R, 4.0,
+                      kRimWhite);
+      QPainter p(&rim);
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(QPen(kOutline, 1.0));
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(QPointF(cx, cy), 0.99 * R, 0.99 * R); // outline
       FillDisc(p, cx, cy, 0.9 * R, kRimGrey);             // ring
     }
+    FRim = rim;
+  }
+  QImage work = FRim;
+  if (r > 0) {
+    const double R = r;
     // The dial glows in the hour ruler's colour.
     FillEllipseRadialGradient(work, QPointF(cx, cy), 0.88 * R, 0.88 * R, kDialBlue, FromTColor(FHourRulerColor));
 
@@ -502,63 +561,49 @@ void TDTCustomPlanetaryClock::DrawMoon() {
   QString error;
   const QImage disc = r > 0 ? MoonDisc(m, &error) : QImage();
   if (!error.isEmpty()) {
-    // Without the picture the layer stays as it was and the clock runs on.
-    // Only a layer of another size (the clock was resized) is emptied, so
-    // that no Moon is drawn out of its window.
+    // Without the picture the layer stays as it was and the clock runs on
+    // (trying again at the next tick). Only a layer of another size (the
+    // clock was resized) is emptied, so that no Moon is drawn out of its
+    // window.
+    FMoonFailed = true;
     ReportFailure(FMoonError, error);
-    if (FMoonLayer.size() != QSize(W, H)) FMoonLayer = NewLayer(W, H);
+    if (FMoonLayer.size() != QSize(std::max(W, 0), std::max(H, 0))) FMoonLayer = NewLayer(W, H);
     return;
   }
+  FMoonFailed = false;
   FMoonError.clear();
+  const MoonShade shade = MoonShadeOf(m, FMoonPhase);
   QImage work = NewLayer(W, H);
   if (!disc.isNull()) {
-    const QImage moon = ShadeMoon(disc, m, FMoonPhase);
+    const QImage moon = ShadeMoon(disc, m, shade);
     QPainter p(&work);
     p.drawImage(nint(cx - 0.4 * r - m), nint(cy - m), moon);
   }
   FMoonLayer = work;
+  FMoonShade = shade;
 }
 
 void TDTCustomPlanetaryClock::DrawHands() {
   int hour = 0, minute = 0, second = 0;
   Recalculate(hour, minute, second);
+  FShown.hour = hour;
+  FShown.minute = minute;
+  FShown.second = second;
+  FShown.sun = FSunPosition;
+  FShown.civil = FCivilTimeText;
+  if (!FHoldRepaints) update();
+}
 
-  const int W = width(), H = height();
-  const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
-  QImage work = NewLayer(W, H);
-  if (r > 0) {
-    const double R = r;
-    auto endPoint = [&](double degrees, double d) {
-      const double t = degrees * kDeg;
-      return QPointF(cx + nint(d * std::sin(t)), cy - nint(d * std::cos(t)));
-    };
-    const QPointF secondEnd = endPoint(6.0 * second, 0.78 * R);
-    const QPointF minuteEnd = endPoint(6.0 * minute, 0.68 * R);
-    const QPointF hourEnd = endPoint(30.0 * hour + minute / 2.0, 0.5 * R);
-
-    QPainter p(&work);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const int FH = r / 6;
-    const QFont font = FaceFont(kSans, FH);
-
-    const QSizeF sS = TextSize(font, FSunPosition);
-    RoundRect(p, cx - 0.6 * sS.width(), cy + 0.33 * R - 0.65 * sS.height(), cx + 0.6 * sS.width(),
-              cy + 0.33 * R + 0.65 * sS.height(), 0.2 * sS.height(), kBoxRim, 2.0, kBlack);
-    TextOutCentred(p, font, cx, cy + 0.33 * R - FH / 2.0, FSunPosition, kWhite);
-
-    const QSizeF sC = TextSize(font, FCivilTimeText);
-    RoundRect(p, cx - 0.6 * sC.width(), cy + 0.56 * R - 0.6 * sC.height(), cx + 0.6 * sC.width(),
-              cy + 0.56 * R + 0.6 * sC.height(), 0.2 * sC.height(), kBoxRim, 2.0, kBlack);
-    TextOutCentred(p, font, cx, cy + 0.56 * R - FH / 2.0, FCivilTimeText, kWhite);
-
-    const QPointF centre(cx, cy);
-    p.setPen(QPen(kHandWhite, 0.035 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, hourEnd);
-    p.setPen(QPen(kHandWhite, 0.03 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, minuteEnd);
-    p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, secondEnd);
-    Ellipse(p, cx, cy, 0.04 * R, kHandWhite, 0.02 * R, kGold); // hub
+void TDTCustomPlanetaryClock::UpdateHands(bool whole, QList<QRect> &dirty) {
+  FShown.size = QSize(std::max(width(), 0), std::max(height(), 0));
+  HandsPainter::Geometry now = FHandsPainter.Layout(FShown);
+  if (whole || FHandsLayer.size() != FShown.size || FHandsUnder.size() != FShown.size ||
+      FHandsDrawn.picture.size != FShown.size) {
+    FHandsUnder = HandsPainter::Under(now);
+    FHandsLayer = FHandsPainter.LayerOver(FHandsUnder, now);
+    dirty << QRect(QPoint(0, 0), FShown.size);
+  } else {
+    dirty << FHandsPainter.Update(FHandsLayer, FHandsUnder, FHandsDrawn, now);
   }
-  FHandsLayer = work;
+  FHandsDrawn = std::move(now);
 }

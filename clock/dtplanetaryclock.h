@@ -4,9 +4,14 @@
 // the date, the Sun's place in the zodiac and the Moon's phase, recomputed
 // once a second.
 //
-// The picture is made of three layers, each rebuilt only when one of its
-// inputs changes: the face (rulers, date, style, language), the Moon (the
-// phase) and the hands (every tick). Paint composes them.
+// The picture is made of three layers, each brought up to date only when
+// one of its inputs has changed, and only where it changed: the face
+// (rulers, date, style, language; rebuilt whole), the Moon (its shading)
+// and the hands (the second hand and the civil time every tick, the other
+// hands and the Sun's place when they move). The composed picture is kept
+// too; a tick recomposes and repaints only the rectangles that changed.
+// Layers are brought up to date when the clock is painted or a layer is
+// read, so several changes at once (a new hour, start-up) cost one rebuild.
 //
 // Use:
 //   auto *clock = new TDTPlanetaryClock(parent);
@@ -19,8 +24,11 @@
 #include "astro/apparent.h"
 #include "astro/extended.h"
 #include "bellsink.h"
+#include "clockpainting.h"
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -139,14 +147,15 @@ public:
   DTPlanetaryClock::ClockTimeSource &TimeSource() const { return *FTimeSource; }
   void SetBellSink(std::unique_ptr<orvatide::BellSink> sink);
 
-  // The three layers as last rebuilt, and the picture that paint shows
-  // (the layers composed, transparent outside the disc).
-  const QImage &FaceLayer() const { return FFaceLayer; }
-  const QImage &MoonLayer() const { return FMoonLayer; }
-  const QImage &HandsLayer() const { return FHandsLayer; }
+  // The three layers, and the picture that paint shows (the layers
+  // composed, transparent outside the disc), each brought up to date first.
+  const QImage &FaceLayer() const;
+  const QImage &MoonLayer() const;
+  const QImage &HandsLayer() const;
   QImage ComposedImage() const;
 
-  // One tick as the timer runs it: recalculation, hands, repaint.
+  // One tick as the timer runs it: recalculation, then (while the clock is
+  // shown) the layers brought up to date and the changed parts repainted.
   void Tick();
 
 Q_SIGNALS:
@@ -154,7 +163,8 @@ Q_SIGNALS:
   void OnChange(TDTCustomPlanetaryClock *sender);
 
 protected:
-  // Rebuild the face, Moon and hands layers. DrawHands first recalculates.
+  // Rebuild the face and Moon layers. DrawHands recalculates; the hands
+  // layer follows at the next update of the picture.
   virtual void DrawFace();
   virtual void DrawMoon();
   virtual void DrawHands();
@@ -165,8 +175,20 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  // Face, Moon and hands, in this order, over what the painter holds.
-  void ComposeLayers(QPainter &p) const;
+  // Brings the layers and the composed picture up to date; returns the
+  // rectangles of the picture that changed.
+  QList<QRect> UpdatePicture();
+  // The same, and the changed rectangles repainted while the clock is shown.
+  void Refresh();
+  // The hands layer for FShown: rebuilt whole, or only where it changed
+  // (the rectangles are added to dirty).
+  void UpdateHands(bool whole, QList<QRect> &dirty);
+  // The square of the Moon picture for the current size.
+  QRect MoonRect() const;
+  // A layer changed outside a tick: paint again.
+  void InvalidateFace();
+  void InvalidateMoon();
+
   void Construct();
   // The recalculation: updates every value and returns the time to show.
   void Recalculate(int &hour, int &minute, int &second);
@@ -181,7 +203,6 @@ private:
   void RingAlarm();
   void UpdateTimer();
   void TimerTick();
-  void RedrawAll();
   bool LayersHaveSize(const QSize &size) const;
   // Reports message through the clock error sink unless it is the one last
   // reported from the same place (last), which then holds it.
@@ -218,6 +239,21 @@ private:
   TClockLanguage FLanguage = clEnglish;
   bool FSaturnAlarm = false, FJupiterAlarm = false, FMarsAlarm = false, FSunAlarm = false,
        FVenusAlarm = false, FMercuryAlarm = false, FMoonAlarm = false;
+
+  // The composed picture; what each layer shows; what is out of date.
+  QImage FComposite;
+  bool FFaceStale = true, FMoonStale = true;
+  orvatide::MoonShade FMoonShade;  // of the Moon layer
+  orvatide::HandsPicture FShown;              // the time and texts to show
+  orvatide::HandsPainter::Geometry FHandsDrawn; // what the hands layer shows
+  QImage FHandsUnder;                           // its parts below the second hand
+  orvatide::HandsPainter FHandsPainter;
+  bool FMoonFailed = false;        // the last Moon could not be drawn
+  // While set, a change schedules no repaint of its own (a tick repaints
+  // what changed once it has run).
+  bool FHoldRepaints = false;
+  // The face's rim and ring (steps that depend on the size only).
+  QImage FRim;
 
   std::unique_ptr<DTPlanetaryClock::ClockTimeSource> FTimeSource;
   std::unique_ptr<orvatide::BellSink> FBells;

@@ -80,8 +80,23 @@ Extended NewMoonTD(Extended k) {
 }
 
 Extended NewMoon(Extended k) {
+  // The clock asks for the same two or three new Moons every second: the
+  // last few answers are kept, keyed by exactly the lunation number.
+  struct Kept {
+    bool known = false;
+    Extended k = 0.0L, jd = 0.0L;
+  };
+  thread_local Kept kept[4];
+  thread_local int next = 0;
+  for (const Kept &e : kept)
+    if (e.known && e.k == k && std::signbit(e.k) == std::signbit(k)) return e.jd;
   const Extended td = NewMoonTD(k);
-  return td - static_cast<Extended>(DeltaTAt(td)) / 86400.0L;
+  const Extended jd = td - static_cast<Extended>(DeltaTAt(td)) / 86400.0L;
+  if (!std::isnan(k)) {
+    kept[next] = Kept{true, k, jd};
+    next = (next + 1) % 4;
+  }
+  return jd;
 }
 
 LunarPhase MoonPhaseAt(Extended JD_UT, int Year, int Month, int Day) {

@@ -89,21 +89,17 @@ constexpr Extended MaxZone = 1.0L; // days
 
 } // namespace
 
-void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Extended Zone, Extended &Rise,
-                       Extended &Transit, Extended &Set, bool &Valid) {
-  Rise = 0.0L;
-  Transit = 0.0L;
-  Set = 0.0L;
-  Valid = false;
-  if (!std::isfinite(JD) || !std::isfinite(Longitude) || !std::isfinite(Latitude) || !std::isfinite(Zone) ||
-      std::fabs(Latitude) > MaxLatitude || std::fabs(Longitude) > MaxLongitude || std::fabs(Zone) > MaxZone)
-    return;
+namespace {
 
-  const Extended L = Longitude;
-  const Extended phi = Latitude;
+struct RiseTransitSet {
+  Extended Rise = 0.0L, Transit = 0.0L, Set = 0.0L;
+  bool Valid = false;
+};
 
-  int Year, Month, Day, Hour, Minute, Second;
-  JulianDayToDate(JD, Year, Month, Day, Hour, Minute, Second);
+// The events of the UT date Year-Month-Day: everything below depends on the
+// date, the place and the offset alone.
+RiseTransitSet EventsOfDate(int Year, int Month, int Day, Extended L, Extended phi, Extended Zone) {
+  RiseTransitSet r;
   const Extended JD0 = JulianDay(Year, Month, Day, 0, 0, 0);
   const Extended dT = static_cast<Extended>(DeltaTAt(JD0)) / 86400.0L;
 
@@ -114,7 +110,7 @@ void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Exten
   const Extended sinPhi = std::sin(phi);
   const Extended cosPhi = std::cos(phi);
   const Extended c = (SinStandardAltitude - sinPhi * std::sin(delta)) / (cosPhi * std::cos(delta));
-  if (!(std::fabs(c) <= 1.0L)) return; // polar day or night (or no number at all)
+  if (!(std::fabs(c) <= 1.0L)) return r; // polar day or night (or no number at all)
   const Extended H0 = std::acos(c);
 
   Extended m0 = PositiveFrac(NormalizeAngle(alpha - L - Theta0) / TwoPi);
@@ -154,7 +150,7 @@ void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Exten
 
   // A search that ran away (a sine of the hour angle of zero near the polar
   // circle) leaves no number: treat the day as one without rise and set.
-  if (!std::isfinite(m0) || !std::isfinite(m1) || !std::isfinite(m2)) return;
+  if (!std::isfinite(m0) || !std::isfinite(m1) || !std::isfinite(m2)) return r;
 
   // Local civil time.
   m0 = PositiveFrac(m0 + Zone);
@@ -163,10 +159,56 @@ void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Exten
   m2 = PositiveFrac(m2 + Zone);
   while (m2 < m0) m2 = m2 + 1.0L;
 
-  Transit = TwoPi * m0;
-  Rise = TwoPi * m1;
-  Set = TwoPi * m2;
-  Valid = true;
+  r.Transit = TwoPi * m0;
+  r.Rise = TwoPi * m1;
+  r.Set = TwoPi * m2;
+  r.Valid = true;
+  return r;
+}
+
+// The same number, sign of zero included (the inputs here are finite).
+bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// The clock asks for the events of the same date, place and offset every
+// second: the last answer is kept, keyed by exactly the inputs it came from.
+struct LastEvents {
+  bool known = false;
+  int Year = 0, Month = 0, Day = 0;
+  Extended L = 0.0L, phi = 0.0L, Zone = 0.0L;
+  RiseTransitSet events;
+};
+
+} // namespace
+
+void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Extended Zone, Extended &Rise,
+                       Extended &Transit, Extended &Set, bool &Valid) {
+  Rise = 0.0L;
+  Transit = 0.0L;
+  Set = 0.0L;
+  Valid = false;
+  if (!std::isfinite(JD) || !std::isfinite(Longitude) || !std::isfinite(Latitude) || !std::isfinite(Zone) ||
+      std::fabs(Latitude) > MaxLatitude || std::fabs(Longitude) > MaxLongitude || std::fabs(Zone) > MaxZone)
+    return;
+
+  int Year, Month, Day, Hour, Minute, Second;
+  JulianDayToDate(JD, Year, Month, Day, Hour, Minute, Second);
+
+  thread_local LastEvents last;
+  if (!(last.known && last.Year == Year && last.Month == Month && last.Day == Day && Same(last.L, Longitude) &&
+        Same(last.phi, Latitude) && Same(last.Zone, Zone))) {
+    last.events = EventsOfDate(Year, Month, Day, Longitude, Latitude, Zone);
+    last.Year = Year;
+    last.Month = Month;
+    last.Day = Day;
+    last.L = Longitude;
+    last.phi = Latitude;
+    last.Zone = Zone;
+    last.known = true;
+  }
+  Rise = last.events.Rise;
+  Transit = last.events.Transit;
+  Set = last.events.Set;
+  Valid = last.events.Valid;
 }
 
 Extended LocalUtcOffsetAt(std::time_t instant) {

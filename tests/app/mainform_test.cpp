@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -64,7 +65,9 @@ TEST_F(MainFormTest, ARoundFramelessToolWindowAtTheTopRight) {
   form.show();
   EXPECT_EQ(form.pos(), TopRight());
   EXPECT_EQ(form.TopRightPosition(), TopRight());
-  const QRegion shape = form.mask();
+  ASSERT_NE(form.windowHandle(), nullptr);
+  EXPECT_TRUE(form.mask().isEmpty()); // the window is shaped, its painting is not clipped
+  const QRegion shape = form.windowHandle()->mask();
   for (QPoint inside : {QPoint(150, 150), QPoint(1, 150), QPoint(298, 150), QPoint(150, 1), QPoint(150, 298),
                         QPoint(45, 45), QPoint(254, 254)})
     EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();

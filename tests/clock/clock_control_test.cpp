@@ -154,8 +154,11 @@ TEST(ClockWriters, StyleAndLanguageRedrawOnlyTheFace) {
   CountingClock &c = *rig.clock;
   QSignalSpy spy(&c, &TDTCustomPlanetaryClock::OnChange);
   c.SetStyle(TDTCustomPlanetaryClock::stlSunrise);
+  EXPECT_EQ(c.faces, 0); // redrawn when next painted, once for all changes
+  rig.Repaint();
   EXPECT_EQ(c.faces, 1);
   c.SetLanguage(TDTCustomPlanetaryClock::clFrench);
+  rig.Repaint();
   EXPECT_EQ(c.faces, 2);
   EXPECT_EQ(c.moons + c.hands + c.changes, 0);
   EXPECT_EQ(spy.count(), 0);
@@ -171,14 +174,43 @@ TEST(ClockWriters, ATickRecalculatesOnceAndRedrawsTheFaceOnlyOnChange) {
   ClockRig rig(kMorning);
   CountingClock &c = *rig.clock;
   c.Tick(); // the same instant: nothing on the face changes
+  (void)c.ComposedImage();
   EXPECT_EQ(c.changes, 1);
   EXPECT_EQ(c.hands, 1);
   EXPECT_EQ(c.faces, 0);
-  // A new period: the period ruler's name and colour change, two rebuilds.
+  EXPECT_EQ(c.moons, 0);
+  // A new period: the period ruler's name and colour change, one rebuild.
   c.ResetCounts();
   rig.TickAt(FindRulers(6, 6, At(2015, 4, 1, 8, 0, 0))); // Jupiter's own period
-  EXPECT_EQ(c.faces, 2);
+  (void)c.ComposedImage();
+  EXPECT_EQ(c.faces, 1);
   EXPECT_EQ(c.PlanetaryRuler(), 6);
+  // A new temporal hour and a new date: still one.
+  c.ResetCounts();
+  rig.TickAt(At(2015, 4, 2, 9, 0, 0));
+  (void)c.ComposedImage();
+  EXPECT_EQ(c.faces, 1);
+  EXPECT_EQ(c.Day(), 2);
+}
+
+TEST(ClockStart, TheFaceIsDrawnOnceAtTheSizeItIsShownAt) {
+  // As the main window makes it: a new clock, its size, its place, then
+  // the first paint.
+  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(kMorning, 2.0L / 24.0L);
+  CountingClock c(nullptr, std::move(source), std::make_unique<RecordingBells>(std::make_shared<BellLog>()));
+  c.resize(300, 300);
+  c.SetSystemTimeZone(false);
+  c.SetTimeZone(2.0);
+  c.SetLatitude(45.0);
+  c.SetLongitude(30.0);
+  c.SetStyle(TDTCustomPlanetaryClock::stlMidNight);
+  c.SetLanguage(TDTCustomPlanetaryClock::clGerman);
+  EXPECT_EQ(c.faces + c.moons, 0);
+  EXPECT_EQ(c.HourRulerName(), QStringLiteral("Jupiter")); // the values are there at once
+  (void)c.grab();
+  EXPECT_EQ(c.faces, 1);
+  EXPECT_EQ(c.moons, 1);
+  EXPECT_EQ(c.FaceLayer().size(), QSize(300, 300));
 }
 
 TEST(ClockTimer, RunsExactlyWhileEnabled) {

@@ -42,7 +42,6 @@ void FireTimer(TDTCustomPlanetaryClock &clock) {
   ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
 }
 
-LocalDateTime Second(int s) { return At(2015, 4, 1, 9, 0, s); }
 
 TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce) {
   QTemporaryDir dir;
@@ -63,26 +62,29 @@ TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce)
     ASSERT_FALSE(before.isNull());
 
     orvatide::SetMoonPicturePath(path);
+    // A day later the Moon must be drawn anew; it is tried again at every
+    // tick while the picture is missing.
     for (int s = 1; s <= 5; ++s) {
-      rig.time->Set(Second(s));
+      rig.time->Set(At(2015, 4, 2, 9, 0, s));
       FireTimer(*rig.clock);
+      EXPECT_EQ(rig.clock->MoonLayer().cacheKey(), before.cacheKey()); // the very same layer
     }
-    EXPECT_EQ(rig.clock->moons, 5); // the phase moved every second
-    EXPECT_EQ(changes.count(), 5);  // and the clock ran on
-    EXPECT_EQ(rig.clock->MoonLayer().cacheKey(), before.cacheKey()); // the very same layer
+    EXPECT_EQ(rig.clock->moons, 5);
+    EXPECT_EQ(changes.count(), 5); // and the clock ran on
     ASSERT_EQ(sink.messages.size(), 1);
     EXPECT_TRUE(sink.messages[0].contains(path));
 
     // Once the picture is back the Moon is drawn again; a later failure is
     // news, and reported.
     orvatide::SetMoonPicturePath(QString());
-    rig.time->Set(Second(6));
+    rig.time->Set(At(2015, 4, 2, 9, 0, 6));
     FireTimer(*rig.clock);
     EXPECT_NE(rig.clock->MoonLayer().cacheKey(), before.cacheKey());
     EXPECT_GT(qAlpha(rig.clock->MoonLayer().pixel(68 + 40, 128 + 22)), 200); // lit part of the Moon
     orvatide::SetMoonPicturePath(path);
-    rig.time->Set(Second(7));
+    rig.time->Set(At(2015, 4, 3, 9, 0, 7));
     FireTimer(*rig.clock);
+    (void)rig.clock->MoonLayer();
     EXPECT_EQ(sink.messages.size(), 2);
   }
   EXPECT_FALSE(orvatide::MoonDisc(22.5).isNull()); // the real picture is back

@@ -3,6 +3,9 @@
 #include "clock_fixture.h"
 #include "clockpainting.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace clocktest;
@@ -170,6 +173,43 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
   ClockRig rig(At(2015, 6, 21, 3, 30, 15), 80.0, 15.0, 1.0);
   EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
   EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3));
+}
+
+TEST(ClockPictures, CivilTimesFromTheGlyphTableLookAsShapedText) {
+  for (int height : {25, 16}) {
+    const QFont font = orvatide::FaceFont(QStringLiteral("Sans"), height);
+    orvatide::GlyphTable table;
+    table.SetFont(font);
+    if (!table.Covers(QStringLiteral("12:34:56"))) GTEST_SKIP() << "this face kerns its digits: texts are shaped";
+    EXPECT_FALSE(table.Covers(QStringLiteral("12:34:5a")));
+    EXPECT_FALSE(table.Covers(QString()));
+    const QFontMetricsF fm(font);
+    for (const char *text : {"0:00:00", "9:59:59", "12:34:56", "23:59:59", "24:00:00", "10:11:17"}) {
+      const QString t = QString::fromLatin1(text);
+      ASSERT_TRUE(table.Covers(t));
+      EXPECT_EQ(table.Width(t), fm.horizontalAdvance(t)) << text;
+      EXPECT_EQ(table.Offset(t, 3), fm.horizontalAdvance(t.left(3))) << text;
+      for (double x : {40.0, 40.25, 40.5, 57.77}) {
+        QImage shaped(160, 40, QImage::Format_ARGB32_Premultiplied), fromTable;
+        shaped.fill(Qt::black);
+        fromTable = shaped.copy();
+        {
+          QPainter p(&shaped);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+          p.setFont(font);
+          p.setPen(Qt::white);
+          p.drawText(QPointF(x, 5 + fm.ascent()), t);
+        }
+        {
+          QPainter p(&fromTable);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+          p.setPen(Qt::white);
+          p.drawGlyphRun(QPointF(x, 5 + fm.ascent()), table.Run(t));
+        }
+        EXPECT_EQ(fromTable, shaped) << text << " at " << x;
+      }
+    }
+  }
 }
 
 TEST(ClockPictures, AWideControlKeepsARoundFaceInTheMiddle) {

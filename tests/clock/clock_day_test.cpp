@@ -1,0 +1,223 @@
+// A shown clock driven second by second through a day: after every tick the
+// picture it keeps, and what reached its window, must equal a picture built
+// from scratch for the same instant: a face drawn by a new clock, the Moon
+// shaded anew, the hands drawn whole. The day holds periods, temporal hours,
+// the civil and the apparent date changing, a resize and a change of style
+// and language between ticks.
+#include "clock_fixture.h"
+#include "clockpainting.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <tuple>
+
+using namespace clocktest;
+using DTPlanetaryClock::LocalDateTime;
+
+namespace {
+
+constexpr double kLatitude = 45.0, kLongitude = 30.0, kZoneHours = 2.0;
+const QColor kBackground(48, 52, 58);
+
+LocalDateTime Plus(LocalDateTime t, int seconds) {
+  // Whole days stay within the month of these tests.
+  int s = t.Hour * 3600 + t.Minute * 60 + t.Second + seconds;
+  int days = 0;
+  while (s >= 86400) {
+    s -= 86400;
+    ++days;
+  }
+  t.Day += days;
+  if (t.Month == 3 && t.Day > 31) {
+    t.Month = 4;
+    t.Day -= 31;
+  }
+  t.Hour = s / 3600;
+  t.Minute = (s / 60) % 60;
+  t.Second = s % 60;
+  return t;
+}
+
+// What the face shows.
+using FaceKey = std::tuple<QSize, int, int, QString, unsigned, int, QString, unsigned, int, int, int>;
+
+FaceKey FaceKeyOf(const TDTPlanetaryClock &c) {
+  return {c.size(),          int(c.Style()),        int(c.Language()), c.HourRulerName(),
+          c.HourRulerColor(), c.PlanetaryRuler(),    c.PlanetaryRulerName(), c.PlanetaryRulerColor(),
+          c.Month(),         c.Day(),               c.WeekDay()};
+}
+
+// The picture of a clock built from scratch.
+class Reference {
+public:
+  // Face, Moon and hands for the clock's current values at instant now.
+  void Build(const TDTPlanetaryClock &clock, const LocalDateTime &now) {
+    const QSize size = clock.size();
+    const FaceKey key = FaceKeyOf(clock);
+    if (key != faceKey_) {
+      // A new clock at the same instant, place and settings draws the face.
+      auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(now, kZoneHours / 24.0L);
+      TDTPlanetaryClock fresh(nullptr, std::move(source), std::make_unique<RecordingBells>(bells_));
+      fresh.resize(size);
+      fresh.SetTimeZone(kZoneHours);
+      fresh.SetSystemTimeZone(false);
+      fresh.SetLatitude(kLatitude);
+      fresh.SetLongitude(kLongitude);
+      fresh.SetStyle(clock.Style());
+      fresh.SetLanguage(clock.Language());
+      face = fresh.FaceLayer();
+      ASSERT_EQ(FaceKeyOf(fresh), key);
+      faceKey_ = key;
+    }
+
+    const int cx = size.width() / 2, cy = size.height() / 2, r = std::min(cx, cy);
+    const double m = 0.15 * r;
+    moon = orvatide::NewLayer(size.width(), size.height());
+    {
+      QPainter p(&moon);
+      p.drawImage(orvatide::nint(cx - 0.4 * r - m), orvatide::nint(cy - m),
+                  orvatide::ShadeMoon(orvatide::MoonDisc(m), m, clock.MoonPhase()));
+    }
+
+    // The time the hands show, from the astronomy itself.
+    DTPlanetaryClock::RecalcInput in;
+    in.Now = now;
+    in.Latitude = kLatitude;
+    in.Longitude = kLongitude;
+    in.Zone = kZoneHours / 24.0L;
+    in.Language = int(clock.Language());
+    const DTPlanetaryClock::RecalcResult res = DTPlanetaryClock::Recalculate(in);
+    orvatide::HandsPicture shown;
+    shown.size = size;
+    shown.hour = res.Hour;
+    shown.minute = res.Minute;
+    shown.second = res.Second;
+    shown.sun = QString::fromStdString(res.SunPosition);
+    shown.civil = QString::fromStdString(res.CivilTimeText);
+    hands = orvatide::HandsPainter(true).Layer(shown); // every text shaped anew
+
+    composed = orvatide::NewLayer(size.width(), size.height());
+    orvatide::ComposeLayers(composed, face, moon, hands, composed.rect());
+  }
+
+  QImage face, moon, hands, composed;
+
+private:
+  std::shared_ptr<BellLog> bells_ = std::make_shared<BellLog>();
+  FaceKey faceKey_;
+};
+
+// The first pixel where two pictures differ, as text.
+std::string FirstDifference(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return "sizes differ";
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
+               " instead of " + std::to_string(b.pixel(x, y));
+  return "no difference";
+}
+
+struct Stretch {
+  const char *name;
+  LocalDateTime start;
+  int seconds;
+};
+
+void PrintTo(const Stretch &stretch, std::ostream *os) { *os << stretch.name; }
+
+class ClockDay : public ::testing::TestWithParam<Stretch> {};
+
+TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
+  const Stretch &stretch = GetParam();
+  QWidget window(nullptr, Qt::FramelessWindowHint);
+  window.setFixedSize(300, 300);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, kBackground);
+  window.setPalette(palette);
+
+  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(stretch.start, kZoneHours / 24.0L);
+  DTPlanetaryClock::FixedTimeSource *time = source.get();
+  auto *clock = new CountingClock(&window, std::move(source), std::make_unique<RecordingBells>(
+                                                                  std::make_shared<BellLog>()));
+  clock->setGeometry(0, 0, 300, 300);
+  clock->SetTimeZone(kZoneHours);
+  clock->SetSystemTimeZone(false);
+  clock->SetLatitude(kLatitude);
+  clock->SetLongitude(kLongitude);
+  window.show();
+  QApplication::processEvents();
+  clock->ResetCounts();
+
+  Reference reference;
+  int faceRebuilds = 0, periods = 0, hours = 0, dates = 0, moons = 0;
+  for (int step = 1; step <= stretch.seconds; ++step) {
+    const LocalDateTime now = Plus(stretch.start, step);
+    // Between ticks, as the setup window and the desktop do them.
+    if (step == stretch.seconds / 3) clock->SetStyle(TDTCustomPlanetaryClock::stlSunrise);
+    if (step == stretch.seconds / 3 + 7) clock->SetLanguage(TDTCustomPlanetaryClock::clGerman);
+    if (step == stretch.seconds / 2) clock->resize(280, 250);
+    if (step == stretch.seconds / 2 + 300) clock->resize(300, 300);
+
+    const int period = clock->PlanetaryRuler(), hour = clock->HourRuler(), day = clock->Day();
+    time->Set(now);
+    clock->Tick();
+    QApplication::processEvents(); // the repaint of what changed
+    periods += clock->PlanetaryRuler() != period;
+    hours += clock->HourRuler() != hour;
+    dates += clock->Day() != day;
+
+    reference.Build(*clock, now);
+    const QImage kept = clock->ComposedImage();
+    if (kept != reference.composed) {
+      // Which layer went wrong says more than the composed picture.
+      EXPECT_EQ(clock->FaceLayer(), reference.face) << FirstDifference(clock->FaceLayer(), reference.face);
+      EXPECT_EQ(clock->MoonLayer(), reference.moon) << FirstDifference(clock->MoonLayer(), reference.moon);
+      EXPECT_EQ(clock->HandsLayer(), reference.hands) << FirstDifference(clock->HandsLayer(), reference.hands);
+      FAIL() << "the kept picture differs " << FirstDifference(kept, reference.composed) << " after " << now.Hour
+             << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
+    }
+
+    // What the window shows: the picture over the window's background.
+    if (step % 7 == 0 || step == stretch.seconds / 2 + 1) {
+      const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+      QImage expected(screen.size(), screen.format());
+      expected.fill(kBackground);
+      {
+        QPainter p(&expected);
+        p.drawImage(clock->pos(), kept);
+      }
+      ASSERT_EQ(screen, expected) << FirstDifference(screen, expected) << " after " << now.Hour << ":"
+                                  << now.Minute << ":" << now.Second << " (step " << step << ")";
+    }
+  }
+  faceRebuilds = clock->faces;
+  moons = clock->moons;
+  // The stretch held what it is meant to, and the face and Moon were
+  // redrawn no more often than they changed.
+  EXPECT_GE(periods, stretch.seconds / 300);
+  EXPECT_GE(hours, stretch.seconds / 5400);
+  EXPECT_LE(faceRebuilds, periods + hours + dates + 6);
+  EXPECT_LE(moons, stretch.seconds / 60 + 4);
+  RecordProperty("face_rebuilds", faceRebuilds);
+  RecordProperty("moon_rebuilds", moons);
+}
+
+// Wednesday 2015-04-01 at 45 N, 30 E: civil midnight and solar midnight
+// (about four minutes later) in the first stretch, sunrise, transit and
+// sunset in the others.
+INSTANTIATE_TEST_SUITE_P(
+    SecondBySecond, ClockDay,
+    ::testing::Values(Stretch{"Midnight", At(2015, 3, 31, 23, 0, 0), 6 * 3600},
+                      Stretch{"Morning", At(2015, 4, 1, 5, 0, 0), 6 * 3600},
+                      Stretch{"Afternoon", At(2015, 4, 1, 11, 0, 0), 6 * 3600},
+                      Stretch{"Evening", At(2015, 4, 1, 17, 0, 0), 6 * 3600 + 1800}),
+    [](const ::testing::TestParamInfo<Stretch> &info) { return std::string(info.param.name); });
+
+} // namespace
