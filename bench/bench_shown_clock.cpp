@@ -118,19 +118,3 @@ void BM_ShownClockStart(benchmark::State &state) {
 BENCHMARK(BM_ShownClockStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
-
-namespace {
-void BM_ShownClockTickCold(benchmark::State &state) {
-  ShownClock shown(false);
-  static std::vector<char> junk(64 << 20);
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (size_t i = 0; i < junk.size(); i += 64) junk[i]++;
-    state.ResumeTiming();
-    shown.NextSecond();
-    shown.clock->Tick();
-    QApplication::processEvents();
-  }
-}
-BENCHMARK(BM_ShownClockTickCold)->Unit(benchmark::kMicrosecond)->Iterations(300);
-}

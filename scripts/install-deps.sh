@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev libglx-dev libegl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl ca-certificates tzdata locales
-  xvfb xauth libx11-dev libxext-dev
+  xvfb xauth libx11-dev libxext-dev x11-apps
   fonts-dejavu-core fonts-liberation fontconfig
 )
 
