@@ -1,0 +1,73 @@
+// The help page's rich-text reader on any bytes. Properties checked:
+// - a read that succeeds never makes more characters than the input has
+//   bytes (so no input can blow up the document);
+// - its text holds no character that would break a text document's
+//   structure (paragraph marks, object or frame marks, control characters
+//   other than tab) and no surrogate without its partner;
+// - put into a QTextDocument, the document's text is exactly that text,
+//   one block per paragraph;
+// - a failed read leaves nothing behind.
+#include "app/rtfreader.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void Fail(const char *what) {
+  std::fprintf(stderr, "rtf_fuzz: %s\n", what);
+  std::abort();
+}
+
+bool WellFormed(const QString &text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const char16_t u = c.unicode();
+    if (u < 0x20 && u != u'\t') return false;
+    if (u == 0x2029 || u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1) return false;
+    if (c.isHighSurrogate()) {
+      if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate()) return false;
+      ++i;
+    } else if (c.isLowSurrogate()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication app(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+  TRtfLimits limits;
+  limits.MaxDepth = 16;
+  TRtfDocument document;
+  const TRtfStatus status = ParseRtf(bytes, document, limits);
+  if (status != TRtfStatus::Ok) {
+    if (!document.Paragraphs.isEmpty() || !document.Colors.isEmpty()) Fail("a failed read left paragraphs");
+    return 0;
+  }
+  if (!bytes.startsWith("{\\rtf")) Fail("read something that is no rich text");
+  const QString text = document.Text();
+  if (text.size() > bytes.size()) Fail("more characters than input bytes");
+  for (const TRtfParagraph &p : document.Paragraphs)
+    if (!WellFormed(p.Text())) Fail("a paragraph holds a character that breaks the document");
+
+  QTextDocument target;
+  BuildRtfDocument(document, target);
+  if (target.toRawText() != text) Fail("the document's text differs from the text read");
+  const int blocks = document.Paragraphs.isEmpty() ? 1 : int(document.Paragraphs.size());
+  if (target.blockCount() != blocks) Fail("one block per paragraph expected");
+  return 0;
+}
