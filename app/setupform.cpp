@@ -146,7 +146,7 @@ const QColor Maroon(0x80, 0x00, 0x00);
 QString DateSeparator() {
   const QString format = QLocale().dateFormat(QLocale::ShortFormat);
   for (const QChar c : format)
-    if (!c.isLetter() && c != QLatin1Char('\'')) return QString(c);
+    if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) return QString(c);
   return QStringLiteral("/");
 }
 
@@ -543,6 +543,15 @@ void TSetupForm::CreateTimetablePage() {
                                          "Noon - Sext",     "VII", "VIII", "IX - None", "X",   "XI",
                                          "Sunset",          "I",   "II",   "III",      "IV",  "V"};
   for (int r = 0; r < 24; ++r) AM->item(r, 0)->setText(QString::fromLatin1(labels[r]));
+  // The label column is 90 pixels, wider where the font needs it for its
+  // longest label or its title.
+  {
+    const QFontMetrics items(AM->font());
+    const QFontMetrics titles(AM->horizontalHeader()->font());
+    int needed = titles.horizontalAdvance(QStringLiteral("Temporal Hour")) + 12;
+    for (int r = 0; r < 24; ++r) needed = std::max(needed, items.horizontalAdvance(AM->item(r, 0)->text()) + 12);
+    AM->setColumnWidth(0, std::max(90, needed));
+  }
   // The first hour is the selected one until the user picks another.
   AM->setCurrentCell(0, 1);
 

@@ -19,7 +19,12 @@
 #include "online/webupgrade.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -168,6 +173,69 @@ TEST_F(SetupFormTest, TheWindowAsDesigned) {
   EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 3);
   form.reset();
   EXPECT_FALSE(main.SetupChoices().HasSetupWindow());
+}
+
+// Every named control lies within its page, and shows its whole text in the
+// fonts at hand, with the longest texts the clock and the timetable write.
+TEST_F(SetupFormTest, NoTextIsClipped) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  form->UpdateCheck->setChecked(false);
+  form->ApplyBtn->setEnabled(false);
+  form->HourRuler->setText("Mercurius");
+  form->PeriodRuler->setText("Mercurius");
+  form->MoonAge->setText("29.53 days");
+  form->Lucky->setText("1, 4");
+  form->Label24->setText("Mercurius");
+  form->Label25->setText("Mercurius");
+  form->Label37->setText("Sunrise - Prime");
+  for (int r = 0; r < 24; ++r) {
+    form->AM->item(r, 1)->setText("Mercury");
+    form->AM->item(r, 2)->setText("23h59m59s");
+  }
+  for (int r = 0; r < 15; ++r) {
+    form->PP->item(r, 0)->setText("Mercury");
+    form->PP->item(r, 1)->setText("23h59m59s");
+  }
+  form->ShowModal();
+  for (int i = 0; i < form->PageControl1->count(); ++i) {
+    form->PageControl1->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    QWidget *page = form->PageControl1->widget(i);
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+      const QString name = w->objectName();
+      if (name.isEmpty() || name.startsWith("qt_") || !w->isVisible()) continue;
+      SCOPED_TRACE(name.toStdString());
+      const QRect place(w->mapTo(page, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(page->rect().contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                                << place.height();
+      if (auto *label = qobject_cast<QLabel *>(w); label && label->pixmap().isNull()) {
+        if (label->wordWrap())
+          EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        else
+          EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GE(label->height(), label->fontMetrics().height());
+      } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->height(), button->fontMetrics().height());
+      } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        EXPECT_GE(edit->width() - 10, edit->fontMetrics().horizontalAdvance(edit->text()));
+      } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        EXPECT_GE(combo->width(), combo->sizeHint().width());
+      } else if (auto *grid = qobject_cast<QTableWidget *>(w)) {
+        const QFontMetrics cells(grid->font()), titles(grid->horizontalHeader()->font());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+          if (grid->isColumnHidden(c)) continue;
+          EXPECT_GE(grid->columnWidth(c), titles.horizontalAdvance(grid->horizontalHeaderItem(c)->text()) + 8);
+          for (int r = 0; r < grid->rowCount(); ++r)
+            EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(grid->item(r, c)->text()) + 8) << r << "," << c;
+        }
+        // Every row in sight.
+        EXPECT_GE(grid->viewport()->height(), grid->rowCount() * 20);
+      }
+    }
+  }
+  form->close();
 }
 
 TEST_F(SetupFormTest, LoadingNeverEnablesApplyTypingDoes) {
