@@ -12,6 +12,7 @@ PACKAGES=(
   openssl ca-certificates tzdata locales
   xvfb xauth libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation fontconfig
+  clang libclang-rt-14-dev
 )
 
 missing=()
