@@ -5,6 +5,7 @@
 #include "clock/astro/planets.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -141,6 +142,16 @@ void TTimetableGrids::ShowHours(const Timetable::Hours &Hours)
     SetText(FHours, hour, FHourRulerCol + 1, QString::fromStdString(row.StartText));
     FStart[static_cast<std::size_t>(hour)] = row.Start;
     FStep[static_cast<std::size_t>(hour)] = row.Step;
+  }
+  // The hidden columns show the same numbers as decimal text of the user's
+  // locale; the periods are computed from the numbers kept above.
+  if (FHours->columnCount() >= FHourRulerCol + 4) {
+    const QLocale locale;
+    for (int hour = 0; hour < Timetable::HourCount; ++hour) {
+      const Timetable::HourRow &row = Hours.Rows[static_cast<std::size_t>(hour)];
+      SetText(FHours, hour, FHourRulerCol + 2, locale.toString(static_cast<double>(row.Start), 'g', 17));
+      SetText(FHours, hour, FHourRulerCol + 3, locale.toString(static_cast<double>(row.Step), 'g', 17));
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -111,6 +112,12 @@ TEST_P(TimetableGrids, HoursAndPeriodsWithTheirColours)
     EXPECT_EQ(g.Hours(row, start), QString::fromStdString(r.StartText));
     EXPECT_EQ(keeper->Start(row), r.Start);
     EXPECT_EQ(keeper->Step(row), r.Step);
+    // The hidden columns as decimal text of the user's locale.
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(QLocale().toDouble(g.Hours(row, start + 1), &ok), static_cast<double>(r.Start));
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(QLocale().toDouble(g.Hours(row, start + 2), &ok), static_cast<double>(r.Step));
+    EXPECT_TRUE(ok);
     EXPECT_EQ(keeper->HourLabel(row), QString::fromLatin1(HourLabels[row]));
     // Solar midnight, sunrise, transit and sunset in money green with black
     // text, in the ruler and start columns only.
