@@ -1,5 +1,6 @@
 // Orvatide: a planetary-hours clock that stays on top of the desktop.
 #include "app/mainform.h"
+#include "app/onlineservices.h"
 #include "app/platform.h"
 #include "app/services.h"
 #include "app/setupform.h"
@@ -28,6 +29,10 @@ int main(int argc, char **argv) {
         &app, [&errorParent, message] { ReportError(errorParent.data(), message); }, Qt::QueuedConnection);
   });
 
+  // The place lookup's notices and errors, and its API key.
+  RouteOnlineMessages();
+  LoadMapApiKey();
+
   TMainForm MainForm;
   errorParent = &MainForm;
   // The setup window: made once, after the main window, kept to the end. It
@@ -40,5 +45,6 @@ int main(int argc, char **argv) {
   MainForm.show();
   const int result = QApplication::exec();
   orvatide::SetClockErrorSink(nullptr);
+  UnrouteOnlineMessages();
   return result;
 }

@@ -55,6 +55,14 @@ QSslConfiguration TrustingTestCertificate()
   return Config;
 }
 
+QByteArray TRequestSeen::Header(const QByteArray &Name) const
+{
+  for (const auto &[Key, Value] : Headers)
+    if (Key.toLower() == Name.toLower())
+      return Value;
+  return {};
+}
+
 TTestServer::TTestServer(bool Tls, QObject *Parent) : QObject(Parent), FTls(Tls)
 {
   if (Tls) {
@@ -142,12 +150,17 @@ void TTestServer::Serve(QTcpSocket *Socket)
   Seen.Path = RequestLine.value(1);
   for (const QByteArray &Line : Lines.mid(1)) {
     const qsizetype Colon = Line.indexOf(':');
-    if (Colon > 0 && Line.left(Colon).trimmed().toLower() == "user-agent")
-      Seen.UserAgent = Line.mid(Colon + 1).trimmed();
+    if (Colon <= 0)
+      continue;
+    const QByteArray Name = Line.left(Colon).trimmed();
+    const QByteArray Value = Line.mid(Colon + 1).trimmed();
+    Seen.Headers.append({Name, Value});
+    if (Name.toLower() == "user-agent")
+      Seen.UserAgent = Value;
   }
   FRequests.append(Seen);
 
-  TReply Reply = TReply::Code(404);
+  TReply Reply = FOthers;
   const auto It = FRoutes.constFind(Seen.Path);
   if (It != FRoutes.constEnd() && !It->isEmpty()) {
     int &Served = FServed[Seen.Path];

@@ -44,6 +44,8 @@ struct TReply {
 struct TRequestSeen {
   QByteArray Path;
   QByteArray UserAgent;
+  QList<QPair<QByteArray, QByteArray>> Headers; // as sent, names as written
+  QByteArray Header(const QByteArray &Name) const; // the first, any letter case
 };
 
 // A certificate for 127.0.0.1 made for this test run with the openssl
@@ -71,6 +73,8 @@ public:
   // Replies for a path, served in turn; the last one repeats.
   void Route(const QByteArray &Path, const QList<TReply> &Replies);
   void Route(const QByteArray &Path, const TReply &Reply) { Route(Path, QList<TReply>{Reply}); }
+  // The reply for every path without a route of its own (404 unless set).
+  void RouteOthers(const TReply &Reply) { FOthers = Reply; }
 
   // Requests whose reply is held back until Release().
   void HoldAnswers(bool Hold) { FHold = Hold; }
@@ -91,6 +95,7 @@ private:
   QHash<QByteArray, int> FServed;
   QList<TRequestSeen> FRequests;
   QList<QPair<QTcpSocket *, TReply>> FHeld;
+  TReply FOthers = TReply::Code(404);
   bool FHold = false;
   int FOpen = 0;
 };

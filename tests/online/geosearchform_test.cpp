@@ -1,0 +1,240 @@
+// The place lookup form: its grid, its buttons and the lookup it runs
+// against the tests' own HTTPS and DNS servers.
+#include "geotestsupport.h"
+#include "numberformat.h"
+#include "online/geosearchform.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form whose lookup is given by the test.
+class TFakeLookupForm : public TGeoSearchForm {
+public:
+  explicit TFakeLookupForm(std::function<void(TFakeLookupForm &)> Lookup)
+      : TGeoSearchForm(nullptr), FLookup(std::move(Lookup))
+  {
+  }
+  using TGeoSearchForm::closeEvent;
+  int Lookups = 0;
+  bool WasBusy = false;
+  bool ButtonsEnabledDuringLookup = true;
+  void AddTexts(const QStringList &Texts)
+  {
+    const int Row = SGG->rowCount();
+    SGG->setRowCount(Row + 1);
+    for (int Column = 0; Column < Texts.size(); ++Column)
+      SGG->setItem(Row, Column, new QTableWidgetItem(Texts[Column]));
+  }
+
+protected:
+  void RunLookup() override
+  {
+    ++Lookups;
+    WasBusy = Busy();
+    ButtonsEnabledDuringLookup = ButtonPanel1->isEnabled();
+    FLookup(*this);
+  }
+
+private:
+  std::function<void(TFakeLookupForm &)> FLookup;
+};
+
+QString Cell(const QTableWidget *Grid, int Row, int Column)
+{
+  const QTableWidgetItem *Item = Grid->item(Row, Column);
+  return Item ? Item->text() : QStringLiteral("<none>");
+}
+
+bool ShowAndWait(TGeoSearchForm &Form)
+{
+  Form.show();
+  // The lookup starts from the event loop once the form is shown.
+  return WaitUntil([&Form] { return !Form.Busy(); }, 20000);
+}
+
+} // namespace
+
+TEST(GeoSearchForm, LayoutAsDesigned)
+{
+  TGeoSearchForm Form(nullptr);
+  EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tessavine - Geocoding"));
+  EXPECT_FALSE(Form.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(Form.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_EQ(Form.SearchText, QString());
+  EXPECT_EQ(Form.ReferenceTimestamp, 0.0L);
+  ASSERT_EQ(Form.SGG->columnCount(), 12);
+  EXPECT_EQ(Form.SGG->rowCount(), 0);
+  EXPECT_EQ(Form.SGG->currentRow(), -1);
+  struct TColumnCase {
+    const char *Title;
+    int Width;
+    Qt::Alignment Alignment;
+  };
+  const Qt::Alignment L = Qt::AlignLeft | Qt::AlignVCenter;
+  const Qt::Alignment C = Qt::AlignCenter;
+  const TColumnCase Columns[] = {
+      {"Location(s) found:", 130, L}, {"Description", 80, L},  {"Type", 50, L},
+      {"Latitude", 80, C},            {"Longitude", 80, C},    {"Elevation(m)", 100, C},
+      {"Time Zone ID", 100, L},       {"Time Zone Name", 120, C}, {"Offset", 80, C},
+      {"DST Offset", 80, C},          {"TZ Reference Date", 120, L}, {"TZ", -1, L},
+  };
+  for (int Column = 0; Column < 12; ++Column) {
+    SCOPED_TRACE(Column);
+    const QTableWidgetItem *Title = Form.SGG->horizontalHeaderItem(Column);
+    ASSERT_NE(Title, nullptr);
+    EXPECT_EQ(Title->text(), QString::fromLatin1(Columns[Column].Title));
+    EXPECT_EQ(Qt::Alignment(Title->textAlignment()), Columns[Column].Alignment);
+    EXPECT_EQ(Form.SGG->isColumnHidden(Column), Columns[Column].Width < 0);
+    if (Columns[Column].Width > 0)
+      EXPECT_EQ(Form.SGG->columnWidth(Column), Columns[Column].Width);
+  }
+  EXPECT_EQ(Form.SGG->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(Form.SGG->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(Form.SGG->alternatingRowColors());
+  EXPECT_EQ(Form.SGG->verticalHeader()->defaultSectionSize(), 22);
+  EXPECT_EQ(Form.Panel1->text(), QStringLiteral("Select a location and press Ok or Cancel"));
+  EXPECT_EQ(Form.Panel1->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+  EXPECT_EQ(Form.Panel1->height(), 26);
+  EXPECT_NE(Form.ButtonPanel1->button(QDialogButtonBox::Ok), nullptr);
+  EXPECT_NE(Form.ButtonPanel1->button(QDialogButtonBox::Cancel), nullptr);
+}
+
+TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled)
+{
+  TMessageRecorder Recorder;
+  QApplication::setOverrideCursor(Qt::WaitCursor); // as the setup window does
+  TFakeLookupForm Form([](TFakeLookupForm &F) {
+    F.AddTexts({"Rome", "locality", "political", "41N54'10\"", "012E29'46\"", "20.0"});
+  });
+  EXPECT_EQ(Form.Lookups, 0);
+  ASSERT_TRUE(ShowAndWait(Form));
+  EXPECT_EQ(Form.Lookups, 1);
+  EXPECT_TRUE(Form.WasBusy);
+  EXPECT_FALSE(Form.ButtonsEnabledDuringLookup);
+  EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The first place is current, as in a grid whose first row is.
+  EXPECT_EQ(Form.SGG->currentRow(), 0);
+  Form.hide();
+  Form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Form.Lookups, 1);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST(GeoSearchForm, OkTakesTheChosenRowAndWithoutOneCountsAsCancel)
+{
+  TMessageRecorder Recorder;
+  auto TwoPlaces = [](TFakeLookupForm &F) {
+    F.AddTexts({"Rome", "", "", "41N54'10\"", "012E29'46\"", "", "", "", "", "", "", "+01:00"});
+    F.AddTexts({"Paris", "", "", "48N51'24\"", "002E21'08\"", "", "", "", "", "", "", "+02:00"});
+  };
+  {
+    TFakeLookupForm Form(TwoPlaces);
+    ASSERT_TRUE(ShowAndWait(Form));
+    Form.SGG->setCurrentCell(1, 0);
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
+    ASSERT_EQ(Form.SGG->currentRow(), 1);
+    EXPECT_EQ(Cell(Form.SGG, 1, 0), QStringLiteral("Paris"));
+    EXPECT_EQ(Cell(Form.SGG, 1, 3), QStringLiteral("48N51'24\""));
+    EXPECT_EQ(Cell(Form.SGG, 1, 4), QStringLiteral("002E21'08\""));
+    EXPECT_EQ(Cell(Form.SGG, 1, 11), QStringLiteral("+02:00"));
+  }
+  {
+    TFakeLookupForm Form(TwoPlaces);
+    ASSERT_TRUE(ShowAndWait(Form));
+    Form.SGG->clearSelection();
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(Form.result(), QDialog::Rejected);
+  }
+  {
+    TFakeLookupForm Form([](TFakeLookupForm &) {});
+    ASSERT_TRUE(ShowAndWait(Form));
+    EXPECT_EQ(Form.SGG->currentRow(), -1);
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(Form.result(), QDialog::Rejected);
+  }
+}
+
+TEST(GeoSearchForm, ExecEndsWithTheButtons)
+{
+  TMessageRecorder Recorder;
+  TFakeLookupForm Form([](TFakeLookupForm &F) { F.AddTexts({"Rome"}); });
+  QTimer::singleShot(0, &Form, [&Form] {
+    WaitUntil([&Form] { return !Form.Busy(); });
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_EQ(Form.exec(), QDialog::Accepted);
+  EXPECT_EQ(Form.SGG->currentRow(), 0);
+}
+
+TEST(GeoSearchForm, CannotBeClosedWhileTheLookupRunsEscapeAfterwardsCancels)
+{
+  TMessageRecorder Recorder;
+  bool ClosedDuringLookup = false;
+  bool EscapedDuringLookup = false;
+  TFakeLookupForm Form([&](TFakeLookupForm &F) {
+    F.reject();
+    QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&F, &Escape);
+    EscapedDuringLookup = !F.isVisible();
+    F.close();
+    ClosedDuringLookup = !F.isVisible();
+  });
+  ASSERT_TRUE(ShowAndWait(Form));
+  EXPECT_FALSE(EscapedDuringLookup);
+  EXPECT_FALSE(ClosedDuringLookup);
+  EXPECT_TRUE(Form.isVisible());
+  QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&Form, &Escape);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Form.result(), QDialog::Rejected);
+}
+
+TEST(GeoSearchForm, ErrorOfTheLookupIsShownAndTheCursorReset)
+{
+  TMessageRecorder Recorder;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TFakeLookupForm Form([](TFakeLookupForm &F) {
+    F.AddTexts({"Rome"});
+    throw EGeoServiceError(QStringLiteral("The map service answered with the status 404."));
+  });
+  ASSERT_TRUE(ShowAndWait(Form));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+  EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("The map service answered with the status 404."));
+  EXPECT_EQ(Form.SGG->rowCount(), 1);
+  EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
+}
+
+TEST(GeoSearchForm, ColumnsWidenToTheirTextOnPaintAndNeverNarrow)
+{
+  TMessageRecorder Recorder;
+  const QString Long = QStringLiteral("A place name far wider than the first column of the grid");
+  TFakeLookupForm Form([&Long](TFakeLookupForm &F) { F.AddTexts({Long, "x"}); });
+  Form.resize(900, 300);
+  ASSERT_TRUE(ShowAndWait(Form));
+  Form.SGG->grab();
+  QApplication::processEvents();
+  const int Needed = Form.SGG->fontMetrics().horizontalAdvance(Long) + 10;
+  ASSERT_GT(Needed, 130);
+  EXPECT_EQ(Form.SGG->columnWidth(0), Needed);
+  EXPECT_EQ(Form.SGG->columnWidth(1), 80);
+  Form.SGG->item(0, 0)->setText(QStringLiteral("Rome"));
+  Form.SGG->grab();
+  QApplication::processEvents();
+  EXPECT_EQ(Form.SGG->columnWidth(0), Needed);
+  EXPECT_TRUE(Form.SGG->isColumnHidden(11));
+}
