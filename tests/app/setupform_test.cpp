@@ -80,11 +80,19 @@ protected:
     for (int r = 0; r < FScript.Rows.size(); ++r)
       for (int c = 0; c < FScript.Rows[r].size() && c < SGG->columnCount(); ++c)
         SGG->setItem(r, c, new QTableWidgetItem(FScript.Rows[r][c]));
-    if (FScript.Select >= 0)
-      SGG->setCurrentCell(FScript.Select, 0);
-    else
+    // The user's choice, once the form has finished its lookup.
+    QTimer::singleShot(0, this, [this] {
+      if (FScript.Select >= 0) {
+        SGG->setCurrentCell(FScript.Select, 0);
+        FScript.Confirm ? accept() : reject();
+        return;
+      }
+      // No row chosen: the form is closed with OK all the same, so that the
+      // setup window's own check is what stands between it and the grid.
+      SGG->clearSelection();
       SGG->setCurrentCell(-1, -1);
-    QTimer::singleShot(0, this, [this] { FScript.Confirm ? accept() : reject(); });
+      FScript.Confirm ? QDialog::accept() : reject();
+    });
   }
 
 private:

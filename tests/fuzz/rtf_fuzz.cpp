@@ -8,21 +8,15 @@
 //   one block per paragraph;
 // - a failed read leaves nothing behind.
 #include "app/rtfreader.h"
+#include "fuzzsupport.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void Fail(const char *what) {
-  std::fprintf(stderr, "rtf_fuzz: %s\n", what);
-  std::abort();
-}
 
 bool WellFormed(const QString &text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -55,19 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TRtfDocument document;
   const TRtfStatus status = ParseRtf(bytes, document, limits);
   if (status != TRtfStatus::Ok) {
-    if (!document.Paragraphs.isEmpty() || !document.Colors.isEmpty()) Fail("a failed read left paragraphs");
+    FUZZ_CHECK(document.Paragraphs.isEmpty() && document.Colors.isEmpty());
     return 0;
   }
-  if (!bytes.startsWith("{\\rtf")) Fail("read something that is no rich text");
+  FUZZ_CHECK(bytes.startsWith("{\\rtf"));
   const QString text = document.Text();
-  if (text.size() > bytes.size()) Fail("more characters than input bytes");
+  FUZZ_CHECK(text.size() <= bytes.size());
   for (const TRtfParagraph &p : document.Paragraphs)
-    if (!WellFormed(p.Text())) Fail("a paragraph holds a character that breaks the document");
+    FUZZ_CHECK(WellFormed(p.Text()));
 
   QTextDocument target;
   BuildRtfDocument(document, target);
-  if (target.toRawText() != text) Fail("the document's text differs from the text read");
+  FUZZ_CHECK(target.toRawText() == text);
   const int blocks = document.Paragraphs.isEmpty() ? 1 : int(document.Paragraphs.size());
-  if (target.blockCount() != blocks) Fail("one block per paragraph expected");
+  FUZZ_CHECK(target.blockCount() == blocks);
   return 0;
 }
