@@ -117,8 +117,13 @@ TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled)
     F.AddTexts({"Rome", "locality", "political", "41N54'10\"", "012E29'46\"", "20.0"});
   });
   EXPECT_EQ(Form.Lookups, 0);
+  Form.resize(600, 150); // as the setup window places it
   ASSERT_TRUE(ShowAndWait(Form));
   EXPECT_EQ(Form.Lookups, 1);
+  // The user cannot change the size it was shown with.
+  EXPECT_EQ(Form.size(), QSize(600, 150));
+  EXPECT_EQ(Form.minimumSize(), QSize(600, 150));
+  EXPECT_EQ(Form.maximumSize(), QSize(600, 150));
   EXPECT_TRUE(Form.WasBusy);
   EXPECT_FALSE(Form.ButtonsEnabledDuringLookup);
   EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
