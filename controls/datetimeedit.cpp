@@ -1,0 +1,310 @@
+#include "datetimeedit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "datetimecalendar.h"
+
+using namespace DateTimeEdit;
+
+namespace {
+
+struct Fields {
+  std::int32_t Y = 0, M = 0, D = 0, h = 0, n = 0, s = 0;
+};
+
+Fields Split(long double J)
+{
+  Fields f;
+  JulianDayToDateTime(J, f.Y, f.M, f.D, f.h, f.n, f.s);
+  return f;
+}
+
+long double Join(const Fields &f) { return DateTimeToJulianDay(f.Y, f.M, f.D, f.h, f.n, f.s); }
+
+// The first day of the Gregorian calendar, whose day before is 1582-10-04.
+bool IsFirstGregorianDay(const Fields &f) { return f.Y == 1582 && f.M == 10 && f.D == 15; }
+
+// The day clamped to the length of its month; October 1582 counts 31 days
+// here, since its days 22 to 31 exist (only 5 to 14 are missing).
+void ClampDayToMonth(Fields &f)
+{
+  const std::int32_t length = f.Y == 1582 && f.M == 10 ? 31 : CalcDaysInMonth(f.Y, f.M);
+  f.D = MinInt(length, f.D);
+}
+
+QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TDateTimeEdit::TDateTimeEdit(QWidget *parent) : TMaskedEdit(parent)
+{
+  setAlignment(Qt::AlignCenter);
+  SetEditMask(QStringLiteral("AA\\ 0000\\-00\\-00\\ 00:00:00"));
+  SetText(QStringLiteral("AD 2000-01-01 12:00:00"));
+  SetMinimumBounds(146, 23);
+}
+
+void TDateTimeEdit::Change()
+{
+  julianDay_ = TextToJulianDay(Text().toStdString());
+  unixTimeStamp_ = JulianDayToUnixTime(julianDay_);
+  const Fields f = Split(julianDay_);
+  dayOfYear_ = CalcDayOfYear(f.Y, f.M, f.D);
+  daysInYear_ = CalcDaysInYear(f.Y);
+  daysInMonth_ = CalcDaysInMonth(f.Y, f.M);
+  weekDay_ = CalcWeekDay(julianDay_);
+  leap_ = IsLeapYear(f.Y);
+  calendar_ = IsGregorianDate(f.Y, f.M, f.D) ? QStringLiteral("Gregorian") : QStringLiteral("Julian");
+  year_ = f.Y;
+  month_ = f.M;
+  day_ = f.D;
+  hour_ = f.h;
+  minutes_ = f.n;
+  seconds_ = f.s;
+}
+
+// ---------------------------------------------------------------- stepping
+
+long double TDateTimeEdit::NextYear(long double J) const
+{
+  Fields f = Split(J);
+  f.Y += 1;
+  f.D = MinInt(CalcDaysInMonth(f.Y, f.M), f.D);
+  return MinReal(Join(f), maxVal_);
+}
+
+long double TDateTimeEdit::PrevYear(long double J) const
+{
+  Fields f = Split(J);
+  f.Y -= 1;
+  f.D = MinInt(CalcDaysInMonth(f.Y, f.M), f.D);
+  return MaxReal(Join(f), minVal_);
+}
+
+long double TDateTimeEdit::NextMonth(long double J) const
+{
+  Fields f = Split(J);
+  if (++f.M > 12) {
+    f.M = 1;
+    f.Y += 1;
+  }
+  ClampDayToMonth(f);
+  return MinReal(Join(f), maxVal_);
+}
+
+long double TDateTimeEdit::PrevMonth(long double J) const
+{
+  Fields f = Split(J);
+  if (--f.M < 1) {
+    f.M = 12;
+    f.Y -= 1;
+  }
+  ClampDayToMonth(f);
+  return MaxReal(Join(f), minVal_);
+}
+
+long double TDateTimeEdit::NextDay(long double J) const
+{
+  Fields f = Split(J);
+  f.D += 1;
+  return MinReal(Join(f), maxVal_);
+}
+
+long double TDateTimeEdit::PrevDay(long double J) const
+{
+  Fields f = Split(J);
+  if (IsFirstGregorianDay(f))
+    f.D = 4;
+  else
+    f.D -= 1;
+  return MaxReal(Join(f), minVal_);
+}
+
+long double TDateTimeEdit::NextHour(long double J) const
+{
+  Fields f = Split(J);
+  f.h += 1;
+  return MinReal(Join(f), maxVal_);
+}
+
+long double TDateTimeEdit::PrevHour(long double J) const
+{
+  Fields f = Split(J);
+  if (IsFirstGregorianDay(f) && f.h == 0) {
+    f.D = 4;
+    f.h = 23;
+  } else {
+    f.h -= 1;
+  }
+  return MaxReal(Join(f), minVal_);
+}
+
+long double TDateTimeEdit::NextMinute(long double J) const
+{
+  Fields f = Split(J);
+  f.n += 1;
+  return MinReal(Join(f), maxVal_);
+}
+
+long double TDateTimeEdit::PrevMinute(long double J) const
+{
+  Fields f = Split(J);
+  if (IsFirstGregorianDay(f) && f.h == 0 && f.n == 0) {
+    f.D = 4;
+    f.h = 23;
+    f.n = 59;
+  } else {
+    f.n -= 1;
+  }
+  return MaxReal(Join(f), minVal_);
+}
+
+long double TDateTimeEdit::NextSecond(long double J) const
+{
+  Fields f = Split(J);
+  f.s += 1;
+  return MinReal(Join(f), maxVal_);
+}
+
+long double TDateTimeEdit::PrevSecond(long double J) const
+{
+  Fields f = Split(J);
+  if (IsFirstGregorianDay(f) && f.h == 0 && f.n == 0 && f.s == 0) {
+    f.D = 4;
+    f.h = 23;
+    f.n = 59;
+    f.s = 59;
+  } else {
+    f.s -= 1;
+  }
+  return MaxReal(Join(f), minVal_);
+}
+
+long double TDateTimeEdit::Repeat(long double (TDateTimeEdit::*step)(long double) const,
+                                  std::int32_t n, long double J) const
+{
+  const long long count = std::llabs(static_cast<long long>(n));
+  for (long long i = 0; i < count; ++i)
+    J = (this->*step)(J);
+  return J;
+}
+
+long double TDateTimeEdit::NextYears(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::NextYear, n, J); }
+long double TDateTimeEdit::PrevYears(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::PrevYear, n, J); }
+long double TDateTimeEdit::NextMonths(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::NextMonth, n, J); }
+long double TDateTimeEdit::PrevMonths(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::PrevMonth, n, J); }
+long double TDateTimeEdit::NextDays(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::NextDay, n, J); }
+long double TDateTimeEdit::PrevDays(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::PrevDay, n, J); }
+long double TDateTimeEdit::NextHours(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::NextHour, n, J); }
+long double TDateTimeEdit::PrevHours(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::PrevHour, n, J); }
+long double TDateTimeEdit::NextMinutes(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::NextMinute, n, J); }
+long double TDateTimeEdit::PrevMinutes(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::PrevMinute, n, J); }
+long double TDateTimeEdit::NextSeconds(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::NextSecond, n, J); }
+long double TDateTimeEdit::PrevSeconds(std::int32_t n, long double J) const { return Repeat(&TDateTimeEdit::PrevSecond, n, J); }
+
+// ---------------------------------------------------------------- keys
+
+void TDateTimeEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+  QChar step;
+  if (!isReadOnly()) {
+    if (key == Qt::Key_Up)
+      step = u'+';
+    else if (key == Qt::Key_Down)
+      step = u'-';
+    else if (key == Qt::Key_Delete || key == Qt::Key_Escape || key == Qt::Key_Backspace)
+      key = 0;
+  }
+  TMaskedEdit::KeyDown(key, shift);
+  if (!isReadOnly() && !step.isNull()) {
+    QChar copy = step;
+    KeyPress(copy);
+  }
+}
+
+void TDateTimeEdit::KeyPress(QChar &key)
+{
+  if (isReadOnly()) {
+    TMaskedEdit::KeyPress(key);
+    return;
+  }
+  SetSelStart(SelStart());
+  if (key >= u'a' && key <= u'z')
+    key = key.toUpper();
+  try {
+    const char16_t c = key.unicode();
+    if (c == u'+' || c == u'-') {
+      Step(c == u'+');
+      key = QChar();
+    } else if (c == u'A') {
+      WriteText(QStringLiteral("AD") + Text().mid(2), true);
+      SetSelStart(3);
+    } else if (c == u'B') {
+      QString t = QStringLiteral("BC 0") + Text().mid(4);
+      if (t.startsWith(QStringLiteral("BC 0000")))
+        t = QStringLiteral("BC 0001") + t.mid(7);
+      WriteText(t, true);
+      SetSelStart(4);
+    } else if (c >= u'0' && c <= u'9') {
+      if (!AcceptsText(Replaced(SelStart(), key)))
+        key = QChar();
+    } else {
+      key = QChar();
+    }
+  } catch (...) {
+    key = QChar();
+  }
+  TMaskedEdit::KeyPress(key);
+}
+
+bool TDateTimeEdit::AcceptsText(const QString &candidate) const
+{
+  const std::string text = candidate.toStdString();
+  const long double J = TextToJulianDay(text);
+  return minVal_ <= J && J <= maxVal_ && JulianDayToText(J) == text;
+}
+
+void TDateTimeEdit::Step(bool up)
+{
+  const int p = MinInt(21, SelStart());
+  struct Row {
+    long double (TDateTimeEdit::*next)(std::int32_t, long double) const;
+    long double (TDateTimeEdit::*prev)(std::int32_t, long double) const;
+  };
+  const Row years{&TDateTimeEdit::NextYears, &TDateTimeEdit::PrevYears};
+  const Row months{&TDateTimeEdit::NextMonths, &TDateTimeEdit::PrevMonths};
+  const Row days{&TDateTimeEdit::NextDays, &TDateTimeEdit::PrevDays};
+  const Row hours{&TDateTimeEdit::NextHours, &TDateTimeEdit::PrevHours};
+  const Row minutes{&TDateTimeEdit::NextMinutes, &TDateTimeEdit::PrevMinutes};
+  const Row seconds{&TDateTimeEdit::NextSeconds, &TDateTimeEdit::PrevSeconds};
+  const Row *row = nullptr;
+  std::int32_t n = 1;
+  switch (p) {
+  case 3: row = &years; n = 1000; break;
+  case 4: row = &years; n = 100; break;
+  case 5: row = &years; n = 10; break;
+  case 6: row = &years; break;
+  case 8: row = &months; n = 10; break;
+  case 9: row = &months; break;
+  case 11: row = &days; n = 10; break;
+  case 12: row = &days; break;
+  case 14: row = &hours; n = 10; break;
+  case 15: row = &hours; break;
+  case 17: row = &minutes; n = 10; break;
+  case 18: row = &minutes; break;
+  case 20: row = &seconds; n = 10; break;
+  case 21: row = &seconds; break;
+  default: break;
+  }
+  if (row) {
+    const QString text = Text();
+    long double J = TextToJulianDay(text.toStdString());
+    J = (this->*(up ? row->next : row->prev))(n, J);
+    const QString t = FromAscii(JulianDayToText(J));
+    // A step that would carry the date into the other era changes nothing.
+    if (!t.isEmpty() && !text.isEmpty() && t[0] == text[0])
+      WriteText(t, true);
+  }
+  SetSelStart(p);
+}

@@ -1,0 +1,170 @@
+#include "latlngedit.h"
+
+#include <algorithm>
+
+namespace AngleSteps {
+
+using AngleFormats::NormalizeTwoPi;
+
+long double IncDegree(long double x) { return NormalizeTwoPi(x + OneDegree); }
+long double IncMinute(long double x) { return NormalizeTwoPi(x + OneArcMinute); }
+long double IncSecond(long double x) { return NormalizeTwoPi(x + OneArcSecond); }
+long double DecDegree(long double x) { return NormalizeTwoPi(x - OneDegree); }
+long double DecMinute(long double x) { return NormalizeTwoPi(x - OneArcMinute); }
+long double DecSecond(long double x) { return NormalizeTwoPi(x - OneArcSecond); }
+
+namespace {
+
+long double Repeat(long double (*step)(long double), std::int32_t n, long double x)
+{
+  for (std::int32_t i = 0; i < n; ++i)
+    x = step(x);
+  return x;
+}
+
+} // namespace
+
+long double IncDegrees(std::int32_t n, long double x) { return Repeat(IncDegree, n, x); }
+long double IncMinutes(std::int32_t n, long double x) { return Repeat(IncMinute, n, x); }
+long double IncSeconds(std::int32_t n, long double x) { return Repeat(IncSecond, n, x); }
+long double DecDegrees(std::int32_t n, long double x) { return Repeat(DecDegree, n, x); }
+long double DecMinutes(std::int32_t n, long double x) { return Repeat(DecMinute, n, x); }
+long double DecSeconds(std::int32_t n, long double x) { return Repeat(DecSecond, n, x); }
+
+} // namespace AngleSteps
+
+namespace {
+
+QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TCoordinateEdit::TCoordinateEdit(const Layout &layout, QWidget *parent)
+    : TMaskedEdit(parent), layout_(layout)
+{
+  setAlignment(Qt::AlignCenter);
+}
+
+void TCoordinateEdit::Change()
+{
+  radians_ = layout_.read(Text().toStdString());
+  ChangeMore();
+  degMin_ = FromAscii(AngleFormats::FormatDegMin(radians_));
+  degMinSec_ = FromAscii(AngleFormats::FormatDegMinSec(radians_));
+  hourMin_ = FromAscii(AngleFormats::FormatHourMin(radians_));
+  hourMinSec_ = FromAscii(AngleFormats::FormatHourMinSec(radians_));
+}
+
+void TCoordinateEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+  QChar step;
+  if (key == Qt::Key_Up)
+    step = u'+';
+  else if (key == Qt::Key_Down)
+    step = u'-';
+  if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+    key = 0;
+  TMaskedEdit::KeyDown(key, shift);
+  if (!step.isNull())
+    KeyPress(step);
+}
+
+void TCoordinateEdit::KeyPress(QChar &key)
+{
+  SetSelStart(SelStart());
+  if (key >= u'a' && key <= u'z')
+    key = key.toUpper();
+  try {
+    const char16_t c = key.unicode();
+    if (c == 8 || c == 27) {
+      // Neither restores nor deletes anything here; Escape was handled as a
+      // key already.
+      key = layout_.backspaceAsEscape ? QChar(27) : QChar();
+    } else if (c == u'+' || c == u'-') {
+      Step(c == u'+');
+      key = QChar();
+    } else if ((c >= u'0' && c <= u'9') || c == layout_.positive || c == layout_.negative) {
+      if (!AcceptsText(Replaced(SelStart(), key)))
+        key = QChar();
+    } else {
+      key = QChar();
+    }
+  } catch (...) {
+    key = QChar();
+  }
+  TMaskedEdit::KeyPress(key);
+}
+
+bool TCoordinateEdit::AcceptsText(const QString &candidate) const
+{
+  const std::string text = candidate.toStdString();
+  return layout_.write(layout_.read(text)) == text;
+}
+
+void TCoordinateEdit::Step(bool up)
+{
+  const int p = std::min(SelStart(), layout_.lastDigit);
+  const StepRow row = layout_.steps[p];
+  if (row.unit != Unit::None) {
+    long double x = layout_.read(Text().toStdString());
+    switch (row.unit) {
+    case Unit::Degree:
+      x = up ? AngleSteps::IncDegrees(row.count, x) : AngleSteps::DecDegrees(row.count, x);
+      break;
+    case Unit::Minute:
+      x = up ? AngleSteps::IncMinutes(row.count, x) : AngleSteps::DecMinutes(row.count, x);
+      break;
+    case Unit::Second:
+      x = up ? AngleSteps::IncSeconds(row.count, x) : AngleSteps::DecSeconds(row.count, x);
+      break;
+    case Unit::None:
+      break;
+    }
+    WriteText(FromAscii(layout_.write(x)), true);
+  }
+  SetSelStart(p);
+}
+
+namespace {
+
+using Unit = TCoordinateEdit::Unit;
+using StepRow = TCoordinateEdit::StepRow;
+
+// By caret position: degrees tens and units, letter, minutes tens and
+// units, apostrophe, seconds tens and units.
+constexpr StepRow LatSteps[8] = {
+    {Unit::Degree, 10}, {Unit::Degree, 1}, {Unit::None, 0},  {Unit::Minute, 10},
+    {Unit::Minute, 1},  {Unit::None, 0},   {Unit::Second, 10}, {Unit::Second, 1}};
+// Degrees hundreds, tens and units, letter, minutes, apostrophe, seconds.
+constexpr StepRow LngSteps[9] = {
+    {Unit::Degree, 100}, {Unit::Degree, 10}, {Unit::Degree, 1},
+    {Unit::None, 0},     {Unit::Minute, 10}, {Unit::Minute, 1},
+    {Unit::None, 0},     {Unit::Second, 10}, {Unit::Second, 1}};
+
+const TCoordinateEdit::Layout LatLayout{LatEdit::LatTextToRad, LatEdit::RadToLatText, 'N', 'S',
+                                        7, LatSteps, true};
+const TCoordinateEdit::Layout LngLayout{LngEdit::LngTextToRad, LngEdit::RadToLngText, 'E', 'W',
+                                        8, LngSteps, false};
+
+} // namespace
+
+TLatEdit::TLatEdit(QWidget *parent) : TCoordinateEdit(LatLayout, parent)
+{
+  SetEditMask(QStringLiteral("00A00\\'00\\\""));
+  SetText(QStringLiteral("00N00'00\""));
+  SetMinimumBounds(66, 23);
+}
+
+TLngEdit::TLngEdit(QWidget *parent) : TCoordinateEdit(LngLayout, parent)
+{
+  SetEditMask(QStringLiteral("000A00\\'00\\\""));
+  SetText(QStringLiteral("000E00'00\""));
+  SetMinimumBounds(74, 23);
+}
+
+void TLngEdit::ChangeMore()
+{
+  asDayFraction_ = radians() / AngleFormats::TwoPi;
+  zodiacMin_ = FromAscii(LngEdit::FormatZodiacMin(radians()));
+  zodiacMinSec_ = FromAscii(LngEdit::FormatZodiacMinSec(radians()));
+}

@@ -1,0 +1,292 @@
+// The masked edit beneath the five edits: the mask on assignment, the
+// change signal after the values, the ways into the text besides typing,
+// Escape, the keys kept from the window, names and sizes.
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "angleformats.h"
+#include "datetimeedit.h"
+#include "keys.h"
+#include "latlngedit.h"
+#include "timeformats.h"
+#include "timezoneedit.h"
+
+namespace {
+
+TEST(MaskedEdit, AssignmentAppliesTheMaskByPosition)
+{
+  struct Row {
+    const char *assigned, *text;
+  } rows[] = {
+      {"45N30'00\"", "45N30'00\""},
+      {"45N", "45N__'__\""},            // short: the rest blank
+      {"45N30'00\"XYZ", "45N30'00\""},   // long: cut
+      {"4xN30'00\"", "4_N30'00\""},      // a character that does not fit
+      {"45N30:00-", "45N30'00\""},       // literal slots keep their literal
+      {"45n30'00\"", "45n30'00\""},      // the letter slot takes any letter
+      {"", "_____'__\""},
+  };
+  TLatEdit edit;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.assigned);
+    edit.SetText(QString::fromLatin1(row.assigned));
+    EXPECT_EQ(edit.Text().toStdString(), row.text);
+  }
+  // Blank slots and lower-case letters do not parse: the value is zero.
+  EXPECT_EQ(edit.radians(), 0.0L);
+
+  // Whatever way the text is set, through the property or the line edit's
+  // own setter, the mask and the values follow.
+  edit.setProperty("Text", QStringLiteral("41N54'00\""));
+  EXPECT_EQ(edit.property("Text").toString(), QStringLiteral("41N54'00\""));
+  EXPECT_NEAR(edit.radians(), 41.9L * AngleFormats::DegToRad, 1e-15L);
+  edit.setText(QStringLiteral("12S"));
+  EXPECT_EQ(edit.Text(), QStringLiteral("12S__'__\""));
+  EXPECT_EQ(edit.radians(), 0.0L);
+}
+
+TEST(MaskedEdit, ChangedArrivesAfterTheValuesForEveryChange)
+{
+  TLatEdit edit;
+  int calls = 0;
+  bool upToDate = true;
+  QObject::connect(&edit, &TMaskedEdit::Changed, &edit, [&] {
+    ++calls;
+    upToDate = upToDate &&
+               edit.radians() == LatEdit::LatTextToRad(edit.Text().toStdString()) &&
+               edit.DegMinSec().toStdString() == AngleFormats::FormatDegMinSec(edit.radians());
+  });
+  edit.SetText(QStringLiteral("45N30'00\""));
+  EXPECT_EQ(calls, 1);
+  edit.SetText(QStringLiteral("45N30'00\"")); // the same text again
+  EXPECT_EQ(calls, 2);
+  edit.SetSelStart(1);
+  Press(&edit, Up); // stepped
+  EXPECT_EQ(calls, 3);
+  edit.SetSelStart(0);
+  Press(&edit, Ch('2')); // typed
+  EXPECT_EQ(calls, 4);
+  Press(&edit, Ch('Q')); // refused: no change, no signal
+  EXPECT_EQ(calls, 4);
+  EXPECT_TRUE(upToDate);
+  EXPECT_EQ(edit.Text(), QStringLiteral("26N30'00\""));
+
+  TDateTimeEdit era;
+  long double seen = 0;
+  QObject::connect(&era, &TMaskedEdit::Changed, &era, [&] { seen = era.JulianDay(); });
+  era.SetSelStart(12);
+  Press(&era, Up);
+  EXPECT_EQ(seen, 2451546.0L);
+  EXPECT_EQ(seen, era.JulianDay());
+}
+
+TEST(MaskedEdit, PasteGoesThroughTheCheck)
+{
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  struct Row {
+    const char *pasted;
+    int caret;
+    const char *text;
+  } rows[] = {
+      {"12S34'56\"", 0, "12S34'56\""},
+      {" 12s34'56\"\n", 0, "12S34'56\""}, // trimmed, letters upper-cased
+      {"95N00'00\"", 0, "45N30'00\""},    // does not parse
+      {"45N60'00\"", 0, "45N30'00\""},
+      {"12", 3, "45N12'00\""},            // from the caret on
+      {"7X", 3, "45N30'00\""},            // a character that does not fit
+      {"", 0, "45N30'00\""},
+  };
+  TLatEdit edit;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.pasted);
+    edit.SetText(QStringLiteral("45N30'00\""));
+    edit.SetSelStart(row.caret);
+    clipboard->setText(QString::fromLatin1(row.pasted));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text().toStdString(), row.text);
+    EXPECT_EQ(edit.radians(), LatEdit::LatTextToRad(edit.Text().toStdString()));
+  }
+
+  // Shift+Insert pastes too; a read-only edit takes nothing.
+  TTimeZone zone;
+  clipboard->setText(QStringLiteral("-05:30"));
+  zone.SetSelStart(0);
+  QTest::keyClick(&zone, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(zone.Text(), QStringLiteral("-05:30"));
+  EXPECT_NEAR(zone.AsHours(), -5.5L, 1e-15L);
+  zone.setReadOnly(true);
+  clipboard->setText(QStringLiteral("+01:00"));
+  zone.SetSelStart(0);
+  QTest::keyClick(&zone, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(zone.Text(), QStringLiteral("-05:30"));
+
+  // The era edit's check includes its bounds.
+  TDateTimeEdit era;
+  clipboard->setText(QStringLiteral("BC 1500-01-01 00:00:00"));
+  era.SetSelStart(0);
+  QTest::keyClick(&era, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(era.Text(), QStringLiteral("AD 2000-01-01 12:00:00"));
+  clipboard->setText(QStringLiteral("AD 1999-12-31 23:59:59"));
+  QTest::keyClick(&era, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(era.Text(), QStringLiteral("AD 1999-12-31 23:59:59"));
+}
+
+TEST(MaskedEdit, CopyWorksCutUndoAndRedoChangeNothing)
+{
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  TLatEdit edit;
+  edit.SetText(QStringLiteral("45N30'00\""));
+  edit.selectAll();
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("45N30'00\""));
+  edit.SetSelStart(0);
+  Press(&edit, Ch('3'));
+  EXPECT_EQ(edit.Text(), QStringLiteral("35N30'00\""));
+  QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&edit, Qt::Key_Y, Qt::ControlModifier);
+  QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(edit.Text(), QStringLiteral("35N30'00\""));
+  edit.SetSelStart(3);
+  QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), QStringLiteral("35N30'00\""));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("3"));
+}
+
+TEST(MaskedEdit, DropAndInputMethodGoThroughTheCheck)
+{
+  TLngEdit edit;
+  edit.resize(200, 30);
+  auto drop = [&edit](const QString &text) {
+    QMimeData data;
+    data.setText(text);
+    // Left of the centred text: position 0. The drag enters first, as
+    // Qt delivers a drop only to the widget that took the drag.
+    QDragEnterEvent enter(QPoint(1, 15), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&edit, &enter);
+    QDropEvent event(QPointF(1, 15), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&edit, &event);
+    return event.isAccepted();
+  };
+  EXPECT_TRUE(drop(QStringLiteral("012E30'00\"")));
+  EXPECT_EQ(edit.Text(), QStringLiteral("012E30'00\""));
+  EXPECT_FALSE(drop(QStringLiteral("190E00'00\"")));
+  EXPECT_FALSE(drop(QStringLiteral("hello")));
+  EXPECT_EQ(edit.Text(), QStringLiteral("012E30'00\""));
+  EXPECT_NEAR(edit.radians(), 12.5L * AngleFormats::DegToRad, 1e-15L);
+
+  edit.SetSelStart(0);
+  QInputMethodEvent refused(QString(), {});
+  refused.setCommitString(QStringLiteral("2"));
+  QApplication::sendEvent(&edit, &refused); // 212 degrees
+  EXPECT_EQ(edit.Text(), QStringLiteral("012E30'00\""));
+  QInputMethodEvent taken(QString(), {});
+  taken.setCommitString(QStringLiteral("1"));
+  QApplication::sendEvent(&edit, &taken);
+  EXPECT_EQ(edit.Text(), QStringLiteral("112E30'00\""));
+}
+
+TEST(MaskedEdit, EscapeBringsBackTheEntryText)
+{
+  TLatEdit lat;
+  TLngEdit lng;
+  TTimeZone zone;
+  TADTimeEdit time;
+  for (TMaskedEdit *edit : std::initializer_list<TMaskedEdit *>{&lat, &lng, &zone, &time}) {
+    SCOPED_TRACE(edit->metaObject()->className());
+    const QString entry = edit->Text();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &focus);
+    EXPECT_EQ(edit->EntryText(), entry);
+    edit->SetSelStart(1);
+    Press(edit, Up);
+    Press(edit, Up);
+    ASSERT_NE(edit->Text(), entry);
+    Press(edit, Backspace); // restores nothing
+    EXPECT_NE(edit->Text(), entry);
+    Press(edit, Esc);
+    EXPECT_EQ(edit->Text(), entry);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+  }
+}
+
+TEST(MaskedEdit, KeysTheEditConsumesStayWithIt)
+{
+  TLatEdit lat;
+  TDateTimeEdit era;
+  era.setReadOnly(true);
+  for (TMaskedEdit *edit : std::initializer_list<TMaskedEdit *>{&lat, &era}) {
+    SCOPED_TRACE(edit->metaObject()->className());
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Delete,
+                        Qt::Key_Backspace, Qt::Key_5, Qt::Key_Left}) {
+      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
+                      key == Qt::Key_5 ? QStringLiteral("5") : QString());
+      QApplication::sendEvent(edit, &event);
+      EXPECT_TRUE(event.isAccepted()) << key;
+    }
+    // Enter and Tab belong to the window.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F5}) {
+      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(edit, &event);
+      EXPECT_FALSE(event.isAccepted()) << key;
+    }
+  }
+}
+
+TEST(MaskedEdit, CaretMovesSelectOneCharacter)
+{
+  TLatEdit edit;
+  edit.SetSelStart(0);
+  const Key keys[] = {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Left}, {Qt::Key_End},
+                      {Qt::Key_Left}, {Qt::Key_Home}};
+  const int carets[] = {1, 2, 1, 9, 8, 0};
+  for (int i = 0; i < 6; ++i) {
+    Press(&edit, keys[i]);
+    EXPECT_EQ(edit.SelStart(), carets[i]);
+    EXPECT_EQ(edit.selectedText().size(), carets[i] < 9 ? 1 : 0);
+  }
+  QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+  edit.SetSelStart(4);
+  QApplication::sendEvent(&edit, &focus);
+  EXPECT_EQ(edit.SelStart(), 4);
+  EXPECT_EQ(edit.selectedText().size(), 1);
+}
+
+TEST(MaskedEdit, ClassNamesAndSizes)
+{
+  TLatEdit lat;
+  TLngEdit lng;
+  TTimeZone zone;
+  TADTimeEdit time;
+  TDateTimeEdit era;
+  struct Row {
+    TMaskedEdit *edit;
+    const char *name;
+    int width, height;
+  } rows[] = {{&lat, "TLatEdit", 66, 23},      {&lng, "TLngEdit", 74, 23},
+              {&zone, "TTimeZone", 52, 23},    {&time, "TADTimeEdit", 66, 19},
+              {&era, "TDateTimeEdit", 146, 23}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_STREQ(row.edit->metaObject()->className(), row.name);
+    EXPECT_GE(row.edit->width(), row.width);
+    EXPECT_GE(row.edit->height(), row.height);
+    EXPECT_EQ(row.edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    // Even at the Part's size the whole text fits between the frame's
+    // margins.
+    row.edit->resize(row.width, row.height);
+    const QRect inside = row.edit->contentsRect();
+    EXPECT_GT(inside.width(), QFontMetrics(row.edit->font()).horizontalAdvance(row.edit->Text()));
+  }
+}
+
+} // namespace
