@@ -57,7 +57,8 @@ public:
   // The caret: the first selected character, or the text's length behind the
   // last one.
   int SelStart() const;
-  // Puts the caret on p (clamped to 0 … length) with one character selected.
+  // Puts the caret on p (clamped to 0 … length) with one character selected
+  // (shown while the edit has the focus).
   void SetSelStart(int p);
 
   // The text the control held when it last received the focus; Escape
@@ -133,7 +134,7 @@ private:
   QVector<Slot> slots_;
   QVector<QChar> literals_;
   QString entryText_;
-  int lastCaret_ = 0;
+  int caret_ = 0;
   bool entered_ = false;
   int writing_ = 0;
   int minWidth_ = 0;
