@@ -201,7 +201,7 @@ void TMaskedEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
   const bool mark = shift.testFlag(Qt::ShiftModifier);
   switch (key) {
   case Qt::Key_Escape:
-    if (!isReadOnly())
+    if (!isReadOnly() && !shift.testFlag(Qt::ShiftModifier))
       WriteText(entryText_);
     key = 0;
     break;
@@ -269,6 +269,29 @@ void TMaskedEdit::CopySelection()
 {
   if (hasSelectedText())
     QGuiApplication::clipboard()->setText(selectedText());
+}
+
+bool TMaskedEdit::event(QEvent *event)
+{
+  // The keys the edit consumes are claimed before any shortcut of the
+  // window around it sees them.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool command =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (command ? 0 : key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      event->accept();
+      return true;
+    default:
+      break;
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 void TMaskedEdit::keyPressEvent(QKeyEvent *event)

@@ -107,6 +107,7 @@ protected:
   // text in the current font.
   void SetMinimumBounds(int width, int height);
 
+  bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void inputMethodEvent(QInputMethodEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
