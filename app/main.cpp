@@ -3,6 +3,7 @@
 #include "app/onlineservices.h"
 #include "app/platform.h"
 #include "app/services.h"
+#include "app/setupform.h"
 #include "clock/dtplanetaryclock.h"
 
 #include <QApplication>
@@ -34,6 +35,10 @@ int main(int argc, char **argv) {
 
   TMainForm MainForm;
   errorParent = &MainForm;
+  // The setup window: made once, after the main window, kept to the end. It
+  // becomes the main window's source of the face style, language and
+  // start-at-log-on choice, and its "Setup" menu entry.
+  TSetupForm SetupForm(&MainForm);
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });

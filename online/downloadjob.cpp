@@ -68,11 +68,15 @@ TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileNa
   FSilence.setSingleShot(true);
   FSilence.setInterval(FSettings.TimeoutMs > 0 ? FSettings.TimeoutMs : 30000);
   connect(&FSilence, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
+  FDeadline.setSingleShot(true);
+  FDeadline.setInterval(FSettings.DeadlineMs > 0 ? FSettings.DeadlineMs : 60000);
+  connect(&FDeadline, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
 }
 
 TDownloadJob::~TDownloadJob()
 {
   FSilence.stop();
+  FDeadline.stop();
   if (FReply)
     FReply->disconnect(this);
   // The manager, a child of this job, deletes the reply, which stops its
@@ -89,6 +93,7 @@ void TDownloadJob::Start()
     return;
   }
   FManager = new QNetworkAccessManager(this);
+  FDeadline.start();
   if (FMode == TMode::Fetch)
     SendFetch();
   else
@@ -275,6 +280,10 @@ bool TDownloadJob::DownloadHeaders()
     Complete(false);
     return false;
   }
+  if (FMaxBytes > 0 && Length > FMaxBytes) {
+    Fail(TFailure::TooLarge);
+    return false;
+  }
   auto File = std::make_unique<QSaveFile>(FFileName);
   File->setDirectWriteFallback(false);
   if (!File->open(QIODevice::WriteOnly)) {
@@ -369,6 +378,7 @@ void TDownloadJob::Complete(bool Ok)
   if (!Ok && FMode == TMode::Fetch)
     FBody.clear();
   FSilence.stop();
+  FDeadline.stop();
   DropReply();
   if (FFile) {
     FFile->cancelWriting();

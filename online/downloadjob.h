@@ -26,7 +26,8 @@ public:
   enum class TFailure {
     None,
     Address,    // not an http or https address with a host
-    TimedOut,   // silence (Probe, Download) or the whole transfer (Fetch) too long
+    TimedOut,   // silence (Probe, Download), the whole transfer (Fetch) or the
+                // whole job (deadline) too long
     Connection, // refused, unreachable, cut, redirection refused
     Tls,        // the secure connection could not be made (certificate included)
     Status,     // an HTTP status that does not count as success
@@ -39,10 +40,13 @@ public:
   // with the request headers set below; the body of a 2xx reply (after the
   // redirections that are followed) is kept in memory (Body()). Settings'
   // time-out bounds the silence of Probe and Download and the whole
-  // transfer of Fetch.
+  // transfer of Fetch; its deadline bounds the whole of every job.
   TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
                const TNetworkSettings &Settings, QObject *Parent = nullptr);
   ~TDownloadJob() override;
+
+  // Download: a body longer than this fails (TooLarge); 0 for no limit.
+  void SetMaxBytes(qint64 MaxBytes) { FMaxBytes = MaxBytes; }
 
   // After a successful download, read back this many bytes at most of the
   // file just put in place (see Body()).
@@ -98,6 +102,8 @@ private:
   QNetworkAccessManager *FManager = nullptr;
   QPointer<QNetworkReply> FReply;
   QTimer FSilence;
+  QTimer FDeadline;
+  qint64 FMaxBytes = 0;
   std::unique_ptr<QSaveFile> FFile;
   qint64 FContentLength = -1;
   qint64 FWritten = 0;

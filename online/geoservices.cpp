@@ -109,18 +109,24 @@ bool IsOk(const QString &Status)
   return Status == QLatin1String("OK");
 }
 
-// A query value: percent-encoded UTF-8, each blank a "+".
-QString QueryValue(const QString &Text, bool Blanks = false)
+// A query value: percent-encoded UTF-8 (commas may stay as they are), each
+// blank a "+" when asked for.
+QString QueryValue(const QString &Text, bool KeepCommas, bool BlanksAsPlus)
 {
-  QByteArray Encoded = QUrl::toPercentEncoding(Text, Blanks ? QByteArray(" ") : QByteArray());
-  if (Blanks)
+  QByteArray Keep;
+  if (KeepCommas)
+    Keep += ',';
+  if (BlanksAsPlus)
+    Keep += ' ';
+  QByteArray Encoded = QUrl::toPercentEncoding(Text, Keep);
+  if (BlanksAsPlus)
     Encoded.replace(' ', '+');
   return QString::fromLatin1(Encoded);
 }
 
 QString KeyPart(const TGeoServiceConfig &Config)
 {
-  return Config.ApiKey.isEmpty() ? QString() : QStringLiteral("&key=") + QueryValue(Config.ApiKey);
+  return Config.ApiKey.isEmpty() ? QString() : QStringLiteral("&key=") + QueryValue(Config.ApiKey, false, false);
 }
 
 QString CoordinatePart(const std::string &Text)
@@ -189,14 +195,14 @@ QString StatusToText(const QString &Status)
 QString GeoCodeURL(const QString &Address, const TGeoServiceConfig &Config)
 {
   return Config.BaseURL + QStringLiteral("/maps/api/geocode/xml?address=") +
-         QueryValue(Address, true) + QStringLiteral(",&language=EN&sensor=false") +
+         QueryValue(Address, true, true) + QStringLiteral(",&language=EN&sensor=false") +
          KeyPart(Config);
 }
 
 QString ElevationURL(const QString &LatLng, const TGeoServiceConfig &Config)
 {
   return Config.BaseURL + QStringLiteral("/maps/api/elevation/xml?locations=") +
-         QueryValue(LatLng) + QStringLiteral("&sensor=false") + KeyPart(Config);
+         QueryValue(LatLng, true, false) + QStringLiteral("&sensor=false") + KeyPart(Config);
 }
 
 QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config)
@@ -205,7 +211,7 @@ QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServ
   if (Stamp.empty())
     Stamp = "0.000";
   return Config.BaseURL + QStringLiteral("/maps/api/timezone/xml?location=") +
-         QueryValue(LatLng) + QStringLiteral("&timestamp=") + QString::fromStdString(Stamp) +
+         QueryValue(LatLng, true, false) + QStringLiteral("&timestamp=") + QString::fromStdString(Stamp) +
          QStringLiteral("&language=EN&sensor=false") + KeyPart(Config);
 }
 

@@ -76,16 +76,18 @@ bool URLExists(const QString &URL, const TNetworkSettings &Settings)
   return Job.Run();
 }
 
-bool DownloadFile(const QString &URL, const QString &FileName)
+bool DownloadFile(const QString &URL, const QString &FileName, qint64 MaxBytes)
 {
-  return DownloadFile(URL, FileName, NetworkSettings());
+  return DownloadFile(URL, FileName, NetworkSettings(), MaxBytes);
 }
 
-bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings)
+bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings,
+                  qint64 MaxBytes)
 {
   if (FileName.isEmpty())
     return false;
   TDownloadJob Job(TDownloadJob::TMode::Download, URL, FileName, Settings);
+  Job.SetMaxBytes(MaxBytes);
   return Job.Run();
 }
 
@@ -142,7 +144,8 @@ void TWebUpgrade::CheckForUpdate()
   auto *Job = new TDownloadJob(TDownloadJob::TMode::Download, FURLCurrVerFile, FTempFile,
                                NetworkSettings(), this);
   // The version file is a few lines; more than this is not one.
-  Job->SetReadBack(1 << 20);
+  Job->SetMaxBytes(VersionFileMaxBytes);
+  Job->SetReadBack(VersionFileMaxBytes);
   connect(Job, &TDownloadJob::Finished, this, [this, Job](bool Ok) { CheckDone(Job, Ok); });
   Job->Start();
 }

@@ -13,6 +13,7 @@ PACKAGES=(
   libc-ares-dev
   xvfb xauth libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation fontconfig
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -117,8 +117,13 @@ TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled)
     F.AddTexts({"Rome", "locality", "political", "41N54'10\"", "012E29'46\"", "20.0"});
   });
   EXPECT_EQ(Form.Lookups, 0);
+  Form.resize(600, 150); // as the setup window places it
   ASSERT_TRUE(ShowAndWait(Form));
   EXPECT_EQ(Form.Lookups, 1);
+  // The user cannot change the size it was shown with.
+  EXPECT_EQ(Form.size(), QSize(600, 150));
+  EXPECT_EQ(Form.minimumSize(), QSize(600, 150));
+  EXPECT_EQ(Form.maximumSize(), QSize(600, 150));
   EXPECT_TRUE(Form.WasBusy);
   EXPECT_FALSE(Form.ButtonsEnabledDuringLookup);
   EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
@@ -237,4 +242,227 @@ TEST(GeoSearchForm, ColumnsWidenToTheirTextOnPaintAndNeverNarrow)
   QApplication::processEvents();
   EXPECT_EQ(Form.SGG->columnWidth(0), Needed);
   EXPECT_TRUE(Form.SGG->isColumnHidden(11));
+}
+
+// ---------------------------------------------------------------------------
+// The whole lookup against the tests' HTTPS and DNS servers.
+
+namespace {
+
+struct TServedPlace {
+  TPlace Place;
+  QByteArray LatLng; // as the requests carry it
+  QByteArray Elevation; // the elevation reply
+  QByteArray Zone;      // the time-zone reply
+};
+
+class GeoLookup : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!TTestCertificate::Get().IsValid())
+      GTEST_SKIP() << "no TLS or no openssl command";
+    ASSERT_TRUE(Server.IsListening());
+  }
+  void TearDown() override { NumberFormat::SetDecimalSeparatorSource({}); }
+
+  // Routes the geocoding reply for "Rome" and the replies of each place.
+  void Serve(const QList<TServedPlace> &Places, const QByteArray &Status = "OK")
+  {
+    QList<TPlace> Found;
+    for (const TServedPlace &P : Places)
+      Found.append(P.Place);
+    Server.Route(GeoCodePath("Rome"), TReply::Ok(GeoCodeXml(Status, Found)));
+    for (const TServedPlace &P : Places) {
+      Server.Route(ElevationPath(P.LatLng), TReply::Ok(P.Elevation));
+      Server.Route(TimeZonePath(P.LatLng, "1700000000.500"), TReply::Ok(P.Zone));
+    }
+  }
+
+  // Runs one lookup for "Rome" and returns the grid's texts.
+  QList<QStringList> Lookup()
+  {
+    TGeoSearchForm Form(nullptr, TestConfig(Server, Dns.Port()));
+    Form.SearchText = QStringLiteral("Rome");
+    Form.ReferenceDate = QStringLiteral("AD 2023-11-14 22:13:20");
+    Form.ReferenceTimestamp = 1700000000.5L;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EXPECT_TRUE(ShowAndWait(Form));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
+    QList<QStringList> Rows;
+    for (int Row = 0; Row < Form.SGG->rowCount(); ++Row) {
+      QStringList Texts;
+      for (int Column = 0; Column < 12; ++Column)
+        Texts.append(Cell(Form.SGG, Row, Column));
+      Rows.append(Texts);
+    }
+    return Rows;
+  }
+
+  QList<QByteArray> Paths() const
+  {
+    QList<QByteArray> Result;
+    for (const TRequestSeen &Seen : Server.Requests())
+      Result.append(Seen.Path);
+    return Result;
+  }
+
+  TTestServer Server{true};
+  TFakeDns Dns;
+  TMessageRecorder Recorder;
+};
+
+const TServedPlace RomeIT{{"Rome, Italy", "41.9027835", "12.4963655", {"locality"}},
+                          "41.9027835,12.4963655",
+                          ElevationXml("OK", "20.637"),
+                          TimeZoneXml("OK", "3600", "3600", "Europe/Rome",
+                                      "Central European Summer Time")};
+const TServedPlace RomeGA{{"Rome, GA, USA", "34.257038", "-85.1646726", {"locality", "political"}},
+                          "34.257038,-85.1646726",
+                          ElevationXml("OK", "185.04"),
+                          TimeZoneXml("OK", "-18000.0", "0.0", "America/New_York",
+                                      "Eastern Standard Time")};
+const TServedPlace RomeNY{{"Rome, NY, USA", "43.2128473", "-75.4557304", {"locality", "political"}},
+                          "43.2128473,-75.4557304",
+                          ElevationXml("OK", "-0.04"),
+                          TimeZoneXml("OK", "-18000", "0", "America/New_York",
+                                      "Eastern Standard Time")};
+
+const QStringList RomeITRow = {"Rome, Italy", "locality", "", "41N54'10\"", "012E29'47\"",
+                               "20.6", "Europe/Rome", "Central European Summer Time",
+                               "+01:00", "+01:00", "AD 2023-11-14 22:13:20", "+02:00"};
+const QStringList RomeGARow = {"Rome, GA, USA", "locality", "political", "34N15'25\"",
+                               "085W09'53\"", "185.0", "America/New_York",
+                               "Eastern Standard Time", "-05:00", "+00:00",
+                               "AD 2023-11-14 22:13:20", "-05:00"};
+const QStringList RomeNYRow = {"Rome, NY, USA", "locality", "political", "43N12'46\"",
+                               "075W27'21\"", "0.0", "America/New_York",
+                               "Eastern Standard Time", "-05:00", "+00:00",
+                               "AD 2023-11-14 22:13:20", "-05:00"};
+
+} // namespace
+
+TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  Serve({RomeIT, RomeGA, RomeNY});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 3);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  EXPECT_EQ(Rows[1], RomeGARow);
+  EXPECT_EQ(Rows[2], RomeNYRow);
+  const QList<QByteArray> Expected = {
+      GeoCodePath("Rome"),
+      ElevationPath(RomeIT.LatLng), TimeZonePath(RomeIT.LatLng, "1700000000.500"),
+      ElevationPath(RomeGA.LatLng), TimeZonePath(RomeGA.LatLng, "1700000000.500"),
+      ElevationPath(RomeNY.LatLng), TimeZonePath(RomeNY.LatLng, "1700000000.500")};
+  EXPECT_EQ(Paths(), Expected);
+  EXPECT_EQ(Dns.Queries().size(), 1);
+  EXPECT_EQ(Dns.Queries().value(0).Name, "127.0.0.1"); // the map host's name
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoLookup, TheSameUnderAGermanLocale)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  Serve({RomeIT, RomeGA, RomeNY});
+  const QList<QStringList> English = Lookup();
+  const QList<QByteArray> EnglishPaths = Paths();
+
+  // The user's numbers now have a decimal comma; where the system has the
+  // real locale, the C and C++ libraries use it too.
+  NumberFormat::SetDecimalSeparatorSource([] { return ','; });
+  const QLocale PreviousQt;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const std::string PreviousC = std::setlocale(LC_ALL, nullptr);
+  std::locale PreviousCpp;
+  bool RealLocale = false;
+  try {
+    PreviousCpp = std::locale::global(std::locale("de_DE.UTF-8"));
+    RealLocale = true;
+  } catch (const std::exception &) {
+  }
+  const qsizetype Before = Server.Requests().size();
+  const QList<QStringList> German = Lookup();
+  const QList<QByteArray> GermanPaths = Paths().mid(Before);
+  if (RealLocale)
+    std::locale::global(PreviousCpp);
+  std::setlocale(LC_ALL, PreviousC.c_str());
+  QLocale::setDefault(PreviousQt);
+
+  EXPECT_EQ(GermanPaths, EnglishPaths);
+  ASSERT_EQ(German.size(), 3);
+  QList<QStringList> Expected = English;
+  Expected[0][5] = QStringLiteral("20,6");
+  Expected[1][5] = QStringLiteral("185,0");
+  Expected[2][5] = QStringLiteral("0,0");
+  EXPECT_EQ(German, Expected);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoLookup, ZoneOrElevationNotFoundStillGivesTheRow)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  TServedPlace NoZone = RomeGA;
+  NoZone.Zone = TimeZoneXml("ZERO_RESULTS", "-18000", "0");
+  TServedPlace NoElevation = RomeNY;
+  NoElevation.Elevation = ElevationXml("INVALID_REQUEST", "12");
+  Serve({RomeIT, NoZone, NoElevation});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 3);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  QStringList Expected = RomeGARow;
+  Expected[6] = Expected[7] = QString();
+  Expected[8] = Expected[9] = Expected[11] = QStringLiteral("+00:00");
+  EXPECT_EQ(Rows[1], Expected);
+  Expected = RomeNYRow;
+  Expected[5] = QString();
+  EXPECT_EQ(Rows[2], Expected);
+  EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Time Zone Not Found: No results")});
+}
+
+TEST_F(GeoLookup, AnErrorOnTheSecondPlaceKeepsTheFirstRow)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  Serve({RomeIT, RomeGA, RomeNY});
+  Server.Route(ElevationPath(RomeGA.LatLng), TReply::Code(404));
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 1);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+  EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("The map service answered with the status 404."));
+  EXPECT_EQ(Server.RequestsFor(TimeZonePath(RomeGA.LatLng, "1700000000.500")), 0);
+  EXPECT_EQ(Server.RequestsFor(ElevationPath(RomeNY.LatLng)), 0);
+}
+
+TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup)
+{
+  TServedPlace Broken = RomeGA;
+  Broken.Zone = TimeZoneXml("OK", "", "0");
+  Serve({RomeIT, Broken});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 1);
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+}
+
+TEST_F(GeoLookup, NothingFound)
+{
+  Serve({RomeIT}, "ZERO_RESULTS");
+  EXPECT_TRUE(Lookup().isEmpty());
+  EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Location Not Found: No results")});
+  EXPECT_EQ(Paths(), QList<QByteArray>{GeoCodePath("Rome")});
+}
+
+TEST_F(GeoLookup, FailedProbeSendsNoRequest)
+{
+  Dns.SetMode(TFakeDns::TMode::Refuse);
+  Serve({RomeIT});
+  EXPECT_TRUE(Lookup().isEmpty());
+  EXPECT_TRUE(Server.Requests().isEmpty());
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Notice);
+  EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("No connection available"));
 }

@@ -10,6 +10,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 bool TTestCertificate::IsValid() const
 {
@@ -197,6 +200,24 @@ void TTestServer::Answer(QTcpSocket *Socket, const TReply &Reply)
     Head += "Content-Length: " + QByteArray::number(Reply.Body.size()) + "\r\n";
     Body = Reply.Body;
     break;
+  case TReply::TBody::Trickle: {
+    Head += "Content-Length: " + QByteArray::number(Reply.Body.size()) + "\r\n";
+    Socket->write(Head + "\r\n");
+    // A timer of the socket's own: it ends with the socket.
+    auto *Timer = new QTimer(Socket);
+    auto Sent = std::make_shared<qsizetype>(0);
+    const QByteArray Whole = Reply.Body;
+    QObject::connect(Timer, &QTimer::timeout, Socket, [Socket, Timer, Sent, Whole] {
+      Socket->write(Whole.mid(*Sent, 16));
+      *Sent += 16;
+      if (*Sent >= Whole.size()) {
+        Timer->stop();
+        Socket->disconnectFromHost();
+      }
+    });
+    Timer->start(20);
+    return;
+  }
   case TReply::TBody::CutShort:
   case TReply::TBody::Stall:
     Head += "Content-Length: " + QByteArray::number(Reply.Body.size()) + "\r\n";

@@ -24,6 +24,7 @@ struct TReply {
     CutShort,    // Content-Length of the whole body, half of it, then close
     Stall,       // Content-Length, half of the body, then nothing more
     NoAnswer,    // read the request, never answer
+    Trickle,     // Content-Length, then the body 16 bytes at a time every 20 ms
   };
   int Status = 200;
   QByteArray Body;
