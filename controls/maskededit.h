@@ -9,17 +9,17 @@
 // position by position: a character that does not fit its slot becomes "_",
 // a literal slot always holds its literal.
 //
-// One character is selected after every caret move; the caret (SelStart) is
-// the first selected character, or the text's length when the caret stands
-// behind the last character. A typed character that the control accepts is
-// written over the character at the caret, and the caret moves on past
-// literals.
+// One character is selected after every caret move (shown while the edit
+// has the focus); the caret (SelStart) is the first selected character, or
+// the text's length when the caret stands behind the last character. A
+// typed character that the control accepts is written over the character at
+// the caret, and the caret moves on past literals.
 //
 // Every change of the text, typed, stepped or set from code, first runs
 // Change() (the values of the subclass) and then raises Changed(). Paste,
 // middle-click paste, drops and input-method commits go through the same
-// acceptance check as typed characters (AcceptsText); undo, redo and cut
-// are refused, copying works. The keys the control consumes (Up, Down,
+// acceptance check as typed characters (AcceptsText); undo and redo are
+// refused, cut only copies, copying works. The keys the control consumes (Up, Down,
 // Escape, Delete, Backspace and characters) never reach the window around it.
 //
 // The key handling follows a masked edit of the classic kind: KeyDown sees

@@ -22,17 +22,12 @@
 #include "angleformats.h"
 #include "datetimecalendar.h"
 #include "datetimeedit.h"
+#include "fuzzsupport.h"
 #include "latlngedit.h"
 #include "timeformats.h"
 #include "timezoneedit.h"
 
 namespace {
-
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
 
 struct Edits {
   TLatEdit lat;
@@ -74,19 +69,19 @@ void CheckValues(int which, Edits &e)
 {
   switch (which) {
   case 0:
-    Check(e.lat.radians() == LatEdit::LatTextToRad(e.lat.Text().toStdString()));
+    FUZZ_CHECK(e.lat.radians() == LatEdit::LatTextToRad(e.lat.Text().toStdString()));
     break;
   case 1:
-    Check(e.lng.radians() == LngEdit::LngTextToRad(e.lng.Text().toStdString()));
+    FUZZ_CHECK(e.lng.radians() == LngEdit::LngTextToRad(e.lng.Text().toStdString()));
     break;
   case 2:
-    Check(e.zone.radians() == TimeZone::OffsetTextToRad(e.zone.Text().toStdString()));
+    FUZZ_CHECK(e.zone.radians() == TimeZone::OffsetTextToRad(e.zone.Text().toStdString()));
     break;
   case 3:
-    Check(e.time.radians() == ADTimeEdit::TimeTextToRad(e.time.Text().toStdString()));
+    FUZZ_CHECK(e.time.radians() == ADTimeEdit::TimeTextToRad(e.time.Text().toStdString()));
     break;
   default:
-    Check(e.era.JulianDay() == DateTimeEdit::TextToJulianDay(e.era.Text().toStdString()));
+    FUZZ_CHECK(e.era.JulianDay() == DateTimeEdit::TextToJulianDay(e.era.Text().toStdString()));
     break;
   }
 }
@@ -105,14 +100,14 @@ TMaskedEdit &Pick(int which, Edits &e)
 void CheckMask(TMaskedEdit &edit, const QString &initialShape)
 {
   const QString text = edit.Text();
-  Check(text.size() == edit.MaskLength());
+  FUZZ_CHECK(text.size() == edit.MaskLength());
   // The literal slots of the initial text (the separators) never change.
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = initialShape[i];
     const bool literal = c == u'\'' || c == u'"' || c == u':' ||
                          (c == u'-' && i > 0) || (c == u' ' && i > 0);
     if (literal)
-      Check(text[i] == c);
+      FUZZ_CHECK(text[i] == c);
   }
 }
 
@@ -161,10 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool taken = edit.PasteText(restText);
     CheckMask(edit, shape);
     CheckValues(which, e);
-    Check(taken || edit.Text() == before);
-    Check(!taken || !edit.isReadOnly());
+    FUZZ_CHECK(taken || edit.Text() == before);
+    FUZZ_CHECK(!taken || !edit.isReadOnly());
     if (edit.Text() != before)
-      Check(RoundTrips(which, edit.Text().toStdString(), e.era));
+      FUZZ_CHECK(RoundTrips(which, edit.Text().toStdString(), e.era));
     break;
   }
   default: // key strokes
@@ -181,13 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       const bool eraKey = which == 4 && (byte == 'A' || byte == 'B' || byte == 'a' || byte == 'b');
       // Typing never changes a read-only edit, nor does anything change a
       // read-only era edit.
-      Check(!(typed && edit.isReadOnly()));
-      Check(!(which == 4 && edit.isReadOnly()));
+      FUZZ_CHECK(!(typed && edit.isReadOnly()));
+      FUZZ_CHECK(!(which == 4 && edit.isReadOnly()));
       // The era keys make texts outside the round trip by design, and so do
       // the offset's steps (a sign set on its own, or a sum that rounds to
       // -00:00).
       if (!eraKey && (typed || (step && which != 2 && which != 4)))
-        Check(RoundTrips(which, after.toStdString(), e.era));
+        FUZZ_CHECK(RoundTrips(which, after.toStdString(), e.era));
     }
     break;
   }
