@@ -671,6 +671,11 @@ void TSetupForm::CreateSetupPage() {
   ApplyBtn->setEnabled(false);
   layout->addWidget(ApplyBtn, 0, Qt::AlignHCenter);
   layout->addStretch(1);
+
+  // The keyboard goes through the page from top to bottom.
+  QWidget *order[] = {Location,  BitBtn2,    Latitude,     Longitude,    DateTimeEdit1, LocationTZ,
+                      SystemTZ,  ClockStyle, FaceLanguage, StartupCheck, UpdateCheck,   ApplyBtn};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TSetupForm::CreateHelpPage() {
@@ -772,6 +777,8 @@ void TSetupForm::ShowModal() {
   show();
   raise();
   activateWindow();
+  // On the "Setup" page typing starts in the place field.
+  if (PageControl1->currentWidget() == TabSheet3) Location->setFocus(Qt::OtherFocusReason);
 }
 
 void TSetupForm::showEvent(QShowEvent *event) {
