@@ -120,7 +120,12 @@ void TCoordinateEdit::Step(bool up)
     case Unit::None:
       break;
     }
-    WriteText(FromAscii(layout_.write(x)), true);
+    // A step that lands within half an arc second below zero would show
+    // the zero text with "S" or "W", which reads as zero but is not the
+    // zero text; the text is written as its own reading formats it.
+    std::string text = layout_.write(x);
+    text = layout_.write(layout_.read(text));
+    WriteText(FromAscii(text), true);
   }
   SetSelStart(p);
 }
