@@ -210,7 +210,7 @@ TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
     : TPersistentForm(QStringLiteral("SetupForm"), parent,
                       Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      MainForm(Main) {
+      MainForm(Main), FMain(Main) {
   setWindowTitle(QStringLiteral("Tessavine - Quillane Setup"));
   setWindowIcon(QIcon(QString::fromLatin1(IconPicture)));
   setWindowModality(Qt::ApplicationModal);
@@ -259,7 +259,7 @@ TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
 TSetupForm::~TSetupForm() {
   WebUpgrade->disconnect(this);
   if (SoundBtnTag != 0) SoundPlayer().Stop();
-  if (MainForm && &MainForm->SetupChoices() == static_cast<ISetupChoices *>(this)) MainForm->SetSetupChoices(nullptr);
+  if (FMain && &FMain->SetupChoices() == static_cast<ISetupChoices *>(this)) FMain->SetSetupChoices(nullptr);
 }
 
 void TSetupForm::CreateAboutPage() {
