@@ -210,7 +210,7 @@ TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
     : TPersistentForm(QStringLiteral("SetupForm"), parent,
                       Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      MainForm(Main) {
+      MainForm(Main), FMain(Main) {
   setWindowTitle(QStringLiteral("Tessavine - Quillane Setup"));
   setWindowIcon(QIcon(QString::fromLatin1(IconPicture)));
   setWindowModality(Qt::ApplicationModal);
@@ -259,7 +259,7 @@ TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
 TSetupForm::~TSetupForm() {
   WebUpgrade->disconnect(this);
   if (SoundBtnTag != 0) SoundPlayer().Stop();
-  if (MainForm && &MainForm->SetupChoices() == static_cast<ISetupChoices *>(this)) MainForm->SetSetupChoices(nullptr);
+  if (FMain && &FMain->SetupChoices() == static_cast<ISetupChoices *>(this)) FMain->SetSetupChoices(nullptr);
 }
 
 void TSetupForm::CreateAboutPage() {
@@ -671,6 +671,11 @@ void TSetupForm::CreateSetupPage() {
   ApplyBtn->setEnabled(false);
   layout->addWidget(ApplyBtn, 0, Qt::AlignHCenter);
   layout->addStretch(1);
+
+  // The keyboard goes through the page from top to bottom.
+  QWidget *order[] = {Location,  BitBtn2,    Latitude,     Longitude,    DateTimeEdit1, LocationTZ,
+                      SystemTZ,  ClockStyle, FaceLanguage, StartupCheck, UpdateCheck,   ApplyBtn};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TSetupForm::CreateHelpPage() {
@@ -772,6 +777,8 @@ void TSetupForm::ShowModal() {
   show();
   raise();
   activateWindow();
+  // On the "Setup" page typing starts in the place field.
+  if (PageControl1->currentWidget() == TabSheet3) Location->setFocus(Qt::OtherFocusReason);
 }
 
 void TSetupForm::showEvent(QShowEvent *event) {

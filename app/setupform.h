@@ -23,6 +23,7 @@
 #include "app/setupchoices.h"
 #include "app/stdcontrols.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -224,5 +225,6 @@ private:
   bool Ending() const;
 
   TGeoSearchFactory FGeoSearchFactory;
+  QPointer<TMainForm> FMain; // MainForm, for as long as it lives
   bool FProgramEnding = false;
 };

@@ -66,15 +66,12 @@ int main(int argc, char **argv)
   edits << AddRow<TTimeZone>(form, QStringLiteral("Offset"), describeTime);
   edits << AddRow<TADTimeEdit>(form, QStringLiteral("Time of day"), describeTime);
   edits << AddRow<TDateTimeEdit>(form, QStringLiteral("Date-time"), [](const TDateTimeEdit &e) {
-    return QStringLiteral("JD %1   Unix %2\n%3-%4-%5 %6:%7:%8   day %9 of %10, month of %11, "
-                          "weekday %12, %13%14")
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("JD %1   Unix %2\n%3-%4-%5 %6:%7:%8   day %9 of %10, %11 days in the "
+                          "month, weekday %12, %13%14")
         .arg(Number(e.JulianDay(), 8), Number(e.UnixTimeStamp(), 3))
         .arg(e.Year())
-        .arg(e.Month())
-        .arg(e.Day())
-        .arg(e.Hour())
-        .arg(e.Minutes())
-        .arg(e.Seconds())
+        .arg(two(e.Month()), two(e.Day()), two(e.Hour()), two(e.Minutes()), two(e.Seconds()))
         .arg(e.DayOfYear())
         .arg(e.DaysInYear())
         .arg(e.DaysInMonth())

@@ -140,20 +140,24 @@ void TMaskedEdit::OnTextChangedBehindOurBack(const QString &newText)
 
 int TMaskedEdit::SelStart() const
 {
-  return hasSelectedText() ? selectionStart() : cursorPosition();
+  // A selection the user made (with Shift or the mouse) starts where the
+  // caret counts; otherwise the caret is the one kept here, which is also
+  // valid while the edit shows no selection (without the focus).
+  return hasSelectedText() ? selectionStart() : caret_;
 }
 
 void TMaskedEdit::SetSelStart(int p)
 {
   const int length = static_cast<int>(text().size());
-  p = std::clamp(p, 0, length);
-  if (p < length) {
-    setSelection(p, 1);
+  caret_ = std::clamp(p, 0, length);
+  // The character is selected while the edit has the focus; without it the
+  // edit shows no highlight, and the caret waits for the focus to return.
+  if (entered_ && caret_ < length) {
+    setSelection(caret_, 1);
   } else {
     deselect();
-    setCursorPosition(length);
+    setCursorPosition(caret_);
   }
-  lastCaret_ = p;
 }
 
 bool TMaskedEdit::AcceptsText(const QString &) const { return true; }
@@ -189,7 +193,7 @@ void TMaskedEdit::DoEnter()
 {
   entered_ = true;
   entryText_ = text();
-  SetSelStart(hasSelectedText() ? selectionStart() : lastCaret_);
+  SetSelStart(hasSelectedText() ? selectionStart() : caret_);
 }
 
 void TMaskedEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
@@ -197,7 +201,7 @@ void TMaskedEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
   const bool mark = shift.testFlag(Qt::ShiftModifier);
   switch (key) {
   case Qt::Key_Escape:
-    if (!isReadOnly())
+    if (!isReadOnly() && !shift.testFlag(Qt::ShiftModifier))
       WriteText(entryText_);
     key = 0;
     break;
@@ -265,6 +269,29 @@ void TMaskedEdit::CopySelection()
 {
   if (hasSelectedText())
     QGuiApplication::clipboard()->setText(selectedText());
+}
+
+bool TMaskedEdit::event(QEvent *event)
+{
+  // The keys the edit consumes are claimed before any shortcut of the
+  // window around it sees them.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool command =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (command ? 0 : key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      event->accept();
+      return true;
+    default:
+      break;
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 void TMaskedEdit::keyPressEvent(QKeyEvent *event)
@@ -337,15 +364,23 @@ void TMaskedEdit::inputMethodEvent(QInputMethodEvent *event)
 void TMaskedEdit::focusInEvent(QFocusEvent *event)
 {
   QLineEdit::focusInEvent(event);
-  DoEnter();
+  // Coming back from a popup (the context menu) or from another window is
+  // not entering the edit anew: the entry text for Escape stays.
+  if (entered_)
+    SetSelStart(SelStart());
+  else
+    DoEnter();
 }
 
 void TMaskedEdit::focusOutEvent(QFocusEvent *event)
 {
   const int caret = SelStart();
   QLineEdit::focusOutEvent(event);
-  entered_ = false;
-  lastCaret_ = caret;
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+    entered_ = false;
+    SetSelStart(caret);
+  }
 }
 
 void TMaskedEdit::mousePressEvent(QMouseEvent *event)

@@ -9,17 +9,17 @@
 // position by position: a character that does not fit its slot becomes "_",
 // a literal slot always holds its literal.
 //
-// One character is selected after every caret move; the caret (SelStart) is
-// the first selected character, or the text's length when the caret stands
-// behind the last character. A typed character that the control accepts is
-// written over the character at the caret, and the caret moves on past
-// literals.
+// One character is selected after every caret move (shown while the edit
+// has the focus); the caret (SelStart) is the first selected character, or
+// the text's length when the caret stands behind the last character. A
+// typed character that the control accepts is written over the character at
+// the caret, and the caret moves on past literals.
 //
 // Every change of the text, typed, stepped or set from code, first runs
 // Change() (the values of the subclass) and then raises Changed(). Paste,
 // middle-click paste, drops and input-method commits go through the same
-// acceptance check as typed characters (AcceptsText); undo, redo and cut
-// are refused, copying works. The keys the control consumes (Up, Down,
+// acceptance check as typed characters (AcceptsText); undo and redo are
+// refused, cut only copies, copying works. The keys the control consumes (Up, Down,
 // Escape, Delete, Backspace and characters) never reach the window around it.
 //
 // The key handling follows a masked edit of the classic kind: KeyDown sees
@@ -57,7 +57,8 @@ public:
   // The caret: the first selected character, or the text's length behind the
   // last one.
   int SelStart() const;
-  // Puts the caret on p (clamped to 0 … length) with one character selected.
+  // Puts the caret on p (clamped to 0 … length) with one character selected
+  // (shown while the edit has the focus).
   void SetSelStart(int p);
 
   // The text the control held when it last received the focus; Escape
@@ -106,6 +107,7 @@ protected:
   // text in the current font.
   void SetMinimumBounds(int width, int height);
 
+  bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void inputMethodEvent(QInputMethodEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
@@ -133,7 +135,7 @@ private:
   QVector<Slot> slots_;
   QVector<QChar> literals_;
   QString entryText_;
-  int lastCaret_ = 0;
+  int caret_ = 0;
   bool entered_ = false;
   int writing_ = 0;
   int minWidth_ = 0;

@@ -10,9 +10,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QUrl>
@@ -58,7 +56,7 @@ void Widen(QHeaderView *Header, int Column, int Needed)
 
 class TWideningDelegate : public QStyledItemDelegate {
 public:
-  TWideningDelegate(QTableWidget *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+  explicit TWideningDelegate(QTableWidget *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
 
   void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
              const QModelIndex &Index) const override
@@ -76,7 +74,7 @@ private:
 // The title row follows the same rule.
 class TWideningHeader : public QHeaderView {
 public:
-  TWideningHeader(QWidget *Parent) : QHeaderView(Qt::Horizontal, Parent) {}
+  explicit TWideningHeader(QWidget *Parent) : QHeaderView(Qt::Horizontal, Parent) {}
 
 protected:
   void paintSection(QPainter *Painter, const QRect &Rect, int Section) const override

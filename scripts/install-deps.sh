@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl ca-certificates tzdata locales
   libc-ares-dev
-  xvfb xauth libx11-dev libxext-dev
+  xvfb xauth libx11-dev libxext-dev libxtst-dev
   fonts-dejavu-core fonts-liberation fontconfig
   clang libclang-rt-14-dev
 )

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +290,46 @@ TEST_F(SetupFormTest, EachSettingControlEnablesApply) {
   form->SystemTZ->SetText("+03:00");
   form->HourRuler->setText("Sun");
   EXPECT_FALSE(form->ApplyBtn->isEnabled());
+}
+
+TEST_F(SetupFormTest, TheAlarmBoxesSetTheClocksFlags) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  TDTPlanetaryClock *clock = main.Clock;
+  const std::pair<TCheckBox *, std::function<bool()>> boxes[] = {
+      {form->SaturnBox, [&] { return clock->SaturnAlarm(); }},   {form->JupiterBox, [&] { return clock->JupiterAlarm(); }},
+      {form->MarsBox, [&] { return clock->MarsAlarm(); }},       {form->SunBox, [&] { return clock->SunAlarm(); }},
+      {form->VenusBox, [&] { return clock->VenusAlarm(); }},     {form->MercuryBox, [&] { return clock->MercuryAlarm(); }},
+      {form->MoonBox, [&] { return clock->MoonAlarm(); }}};
+  for (const auto &[box, flag] : boxes) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_FALSE(flag());
+    box->setChecked(true);
+    EXPECT_TRUE(flag());
+    box->setChecked(false);
+    EXPECT_FALSE(flag());
+  }
+  EXPECT_FALSE(form->ApplyBtn->isEnabled());
+}
+
+TEST_F(SetupFormTest, AClickIntoThePlaceSelectsItAndTheDateIsOnlyPicked) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  form->UpdateCheck->setChecked(false);
+  form->ApplyBtn->setEnabled(false);
+  form->ShowModal();
+  EXPECT_EQ(form->focusWidget(), form->Location); // typing starts there
+  form->Location->deselect();
+  QTest::mouseClick(form->Location, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Location->selectedText(), "Rome, Italy");
+  // The date field takes no typing, stepping or wheel.
+  const QDate date = form->DateEdit1->date();
+  EXPECT_EQ(date, QDate(2015, 5, 26));
+  QTest::keyClick(form->DateEdit1, Qt::Key_Up);
+  QTest::keyClicks(form->DateEdit1, "1999");
+  EXPECT_EQ(form->DateEdit1->date(), date);
+  form->close();
 }
 
 TEST_F(SetupFormTest, ApplyComparesTheOffsets) {
@@ -658,11 +699,15 @@ TEST_F(SetupLookupTest, OkCopiesTheChosenPlace) {
   form->ShowModal();
   form->Location->setText("Paris");
   form->ApplyBtn->setEnabled(false);
+  // The system time as the button is pressed (the clock's changes rewrite
+  // it every second while the window is visible, also during the lookup).
+  const QString referenceDate = form->DateTimeEdit1->Text();
+  const long double referenceTimestamp = form->DateTimeEdit1->UnixTimeStamp();
   form->BitBtn2->click();
   ASSERT_TRUE(Script.Ran);
   EXPECT_EQ(Script.SearchText, "Paris");
-  EXPECT_EQ(Script.ReferenceDate, form->DateTimeEdit1->Text());
-  EXPECT_EQ(Script.ReferenceTimestamp, form->DateTimeEdit1->UnixTimeStamp());
+  EXPECT_EQ(Script.ReferenceDate, referenceDate);
+  EXPECT_EQ(Script.ReferenceTimestamp, referenceTimestamp);
   EXPECT_EQ(Script.Cursor, Qt::WaitCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(form->Location->text(), "Paris, TX, USA");

@@ -23,6 +23,8 @@ TEST(CoordinateEdits, LatitudeKeys)
       {"45N30'00\"", 6, Ch('-'), "45N29'50\"", 6},
       {"05N00'00\"", 0, Down, "05S00'00\"", 0},
       {"00N00'00\"", 1, Down, "01S00'00\"", 1},
+      {"01S00'00\"", 1, Up, "00N00'00\"", 1},
+      {"00S10'00\"", 3, Up, "00N00'00\"", 3}, // zero is always the N text
       {"85N00'00\"", 0, Up, "85S00'00\"", 0}, // 95 degrees, shifted by half a turn
       {"00N00'00\"", 2, Ch('S'), "00N00'00\"", 2}, // zero formats with N
       {"45N30'00\"", 2, Ch('s'), "45S30'00\"", 3},
@@ -68,6 +70,8 @@ TEST(CoordinateEdits, LongitudeKeys)
       {"012E30'00\"", 4, Up, "012E40'00\"", 4},
       {"012E30'00\"", 9, Up, "012E30'01\"", 8},
       {"000E00'00\"", 8, Down, "000W00'01\"", 8},
+      {"100E00'00\"", 0, Down, "000E00'00\"", 0}, // a hundred steps back to zero
+      {"010W00'00\"", 1, Up, "000E00'00\"", 1},
       {"012E30'00\"", 0, Backspace, "012E30'00\"", 0},
       {"012E30'00\"", 0, Del, "012E30'00\"", 0},
       // The antimeridian reads back as it shows.

@@ -1,6 +1,8 @@
 #pragma once
 // Key clicks for the tables of the edits' tests: a named key or a typed
 // character, sent as QTest does.
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 #include <QWidget>
 #include <ostream>
@@ -44,6 +46,14 @@ inline std::ostream &operator<<(std::ostream &os, Key k)
   }
 }
 
+// Gives the edit the focus as far as the edit itself can tell (the widget
+// need not be shown): it selects the character at the caret from now on.
+inline void Enter(QWidget *w)
+{
+  QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+  QApplication::sendEvent(w, &focus);
+}
+
 // One row: the starting text and caret, the key, the resulting text and
 // caret (-1: the caret is not checked).
 struct KeyRow {
@@ -65,6 +75,7 @@ inline std::string Describe(const KeyRow &row)
 inline void RunRow(TMaskedEdit &edit, const KeyRow &row)
 {
   SCOPED_TRACE(Describe(row));
+  Enter(&edit);
   edit.SetText(QString::fromLatin1(row.start));
   ASSERT_EQ(edit.Text().toStdString(), row.start);
   edit.SetSelStart(row.caret);

@@ -142,6 +142,7 @@ TEST(MaskedEdit, CopyWorksCutUndoAndRedoChangeNothing)
 {
   QClipboard *clipboard = QGuiApplication::clipboard();
   TLatEdit edit;
+  Enter(&edit);
   edit.SetText(QStringLiteral("45N30'00\""));
   edit.selectAll();
   QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
@@ -245,6 +246,11 @@ TEST(MaskedEdit, KeysTheEditConsumesStayWithIt)
 TEST(MaskedEdit, CaretMovesSelectOneCharacter)
 {
   TLatEdit edit;
+  edit.SetSelStart(2);
+  EXPECT_TRUE(edit.selectedText().isEmpty()); // no highlight without the focus
+  EXPECT_EQ(edit.SelStart(), 2);
+  Enter(&edit);
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("N"));
   edit.SetSelStart(0);
   const Key keys[] = {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Left}, {Qt::Key_End},
                       {Qt::Key_Left}, {Qt::Key_Home}};
@@ -254,11 +260,66 @@ TEST(MaskedEdit, CaretMovesSelectOneCharacter)
     EXPECT_EQ(edit.SelStart(), carets[i]);
     EXPECT_EQ(edit.selectedText().size(), carets[i] < 9 ? 1 : 0);
   }
-  QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+  // Leaving keeps the caret; coming back by Tab starts on the first
+  // character, coming back from the context menu keeps the caret.
   edit.SetSelStart(4);
-  QApplication::sendEvent(&edit, &focus);
+  QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(&edit, &popup);
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("0"));
+  QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+  QApplication::sendEvent(&edit, &back);
   EXPECT_EQ(edit.SelStart(), 4);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(&edit, &out);
+  EXPECT_TRUE(edit.selectedText().isEmpty());
+  EXPECT_EQ(edit.SelStart(), 4);
+  edit.selectAll(); // what the line edit does on Tab
+  QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&edit, &tab);
+  EXPECT_EQ(edit.SelStart(), 0);
   EXPECT_EQ(edit.selectedText().size(), 1);
+}
+
+TEST(MaskedEdit, ClicksPutTheCaretOnTheCharacterClicked)
+{
+  TLngEdit edit;
+  edit.resize(220, 30);
+  edit.SetText(QStringLiteral("012E30'00\""));
+  Enter(&edit);
+  const int y = edit.height() / 2;
+  // The first x at which the line edit puts the caret before character k.
+  auto leftOf = [&](int k) {
+    for (int x = 0; x < edit.width(); ++x)
+      if (edit.cursorPositionAt(QPoint(x, y)) == k)
+        return x;
+    return -1;
+  };
+  for (int k : {0, 3, 8, 5}) {
+    SCOPED_TRACE(k);
+    const int x = leftOf(k);
+    ASSERT_GE(x, 0);
+    QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, y));
+    EXPECT_EQ(edit.SelStart(), k);
+    EXPECT_EQ(edit.selectedText().size(), 1);
+    QTest::mouseDClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, y));
+    EXPECT_EQ(edit.SelStart(), k);
+    EXPECT_EQ(edit.selectedText().size(), 1);
+  }
+  // A click puts the caret where typing goes on.
+  QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(leftOf(1) + 1, y));
+  Press(&edit, Ch('7'));
+  EXPECT_EQ(edit.Text(), QStringLiteral("072E30'00\""));
+
+  // The X11 selection pasted with the middle button goes through the check.
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (clipboard->supportsSelection()) {
+    clipboard->setText(QStringLiteral("999E00'00\""), QClipboard::Selection);
+    QTest::mouseClick(&edit, Qt::MiddleButton, Qt::NoModifier, QPoint(leftOf(0) + 1, y));
+    EXPECT_EQ(edit.Text(), QStringLiteral("072E30'00\""));
+    clipboard->setText(QStringLiteral("100W00'00\""), QClipboard::Selection);
+    QTest::mouseClick(&edit, Qt::MiddleButton, Qt::NoModifier, QPoint(leftOf(0) + 1, y));
+    EXPECT_EQ(edit.Text(), QStringLiteral("100W00'00\""));
+  }
 }
 
 TEST(MaskedEdit, ClassNamesAndSizes)
@@ -285,8 +346,29 @@ TEST(MaskedEdit, ClassNamesAndSizes)
     // margins.
     row.edit->resize(row.width, row.height);
     const QRect inside = row.edit->contentsRect();
-    EXPECT_GT(inside.width(), QFontMetrics(row.edit->font()).horizontalAdvance(row.edit->Text()));
+    // The line edit keeps 2 pixels a side inside its frame.
+    EXPECT_GE(inside.width() - 4,
+              QFontMetrics(row.edit->font()).horizontalAdvance(row.edit->Text()));
+    // A larger font widens the edit.
+    QFont big = row.edit->font();
+    big.setPointSize(big.pointSize() * 2);
+    row.edit->setFont(big);
+    row.edit->resize(row.width, row.height);
+    EXPECT_GE(row.edit->contentsRect().width() - 4,
+              QFontMetrics(big).horizontalAdvance(row.edit->Text()));
   }
+
+  // The values are published under their names as read-only properties.
+  lat.SetText(QStringLiteral("45S30'00\""));
+  EXPECT_DOUBLE_EQ(lat.property("radians").toDouble(), static_cast<double>(lat.radians()));
+  EXPECT_EQ(lat.property("DegMin").toString(), QStringLiteral("-45°30'"));
+  EXPECT_FALSE(lat.setProperty("radians", 1.0));
+  zone.SetText(QStringLiteral("+05:30"));
+  EXPECT_DOUBLE_EQ(zone.property("AsHours").toDouble(), 5.5);
+  EXPECT_DOUBLE_EQ(era.property("JulianDay").toDouble(), 2451545.0);
+  EXPECT_EQ(era.property("WeekDay").toInt(), 7);
+  EXPECT_EQ(era.property("Calendar").toString(), QStringLiteral("Gregorian"));
+  EXPECT_DOUBLE_EQ(lng.property("AsDayFraction").toDouble(), 0.0);
 }
 
 } // namespace
