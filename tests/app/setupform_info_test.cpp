@@ -220,6 +220,16 @@ TEST_F(SetupInfoTest, SelectedHourAndItsPeriodsSurviveTheRefresh)
   if (QApplication::focusWidget())
     EXPECT_EQ(QApplication::focusWidget(), Form->AM);
 
+  // The keyboard moves the selection: the periods follow at once.
+  QTest::keyClick(Form->AM, Qt::Key_Down);
+  ASSERT_EQ(Form->AM->currentRow(), 13);
+  EXPECT_EQ(Form->Label37->text(), "VII");
+  EXPECT_EQ(Periods(0, 1), Hours(13, 2));
+  EXPECT_EQ(Periods(0, 0), Hours(13, 1));
+  QTest::keyClick(Form->AM, Qt::Key_Up);
+  ASSERT_EQ(Form->AM->currentRow(), 12);
+  EXPECT_EQ(Periods(0, 1), Hours(12, 2));
+
   // Another date: the same hour, its new periods.
   Form->DateEdit1->setDate(QDate(2015, 5, 29)); // a Friday
   EXPECT_EQ(Form->AM->currentRow(), 12);
