@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaEnum>
-#include <QStandardPaths>
 
 #include <charconv>
 #include <cmath>

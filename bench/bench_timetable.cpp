@@ -2,14 +2,22 @@
 // information page's texts, the timetable of the chosen date and the two
 // grids updated in place. Target (Release): well under 2 ms.
 #include "app/infotexts.h"
+#include "app/mainform.h"
+#include "app/setupform.h"
 #include "app/timetable.h"
 #include "app/timetablegrids.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QSignalBlocker>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -67,5 +75,47 @@ void BM_TimetableGridsRefresh(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TimetableGridsRefresh)->Unit(benchmark::kMicrosecond);
+
+// One whole refresh of the visible setup window as the clock's change
+// starts it: the information fields, the "About" rulers and motto, the
+// system time and the timetable with the selected hour's periods. The clock
+// moves on by one second before each refresh (not timed).
+void BM_SetupWindowClockChange(benchmark::State &state) {
+  TimetableApp();
+  // The windows read and write their settings in folders of their own.
+  QTemporaryDir folders;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(folders.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.path()));
+  DTPlanetaryClock::LocalDateTime now{2015, 4, 1, 9, 0, 0, 0};
+  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(now, 2.0L / 24.0L);
+  DTPlanetaryClock::FixedTimeSource *time = source.get();
+  TMainForm main;
+  main.Clock->SetEnabled(false);
+  main.Clock->SetTimeSource(std::move(source));
+  main.Clock->SetLatitude(45.0L);
+  main.Clock->SetLongitude(30.0L);
+  TSetupForm form(&main);
+  form.UpdateCheck->setChecked(false);
+  form.ApplyBtn->setEnabled(false);
+  form.show();
+  form.AM->setCurrentCell(12, 1);
+  int second = 9 * 3600;
+  for (auto _ : state) {
+    state.PauseTiming();
+    second = (second + 1) % 86400;
+    now.Hour = second / 3600;
+    now.Minute = second / 60 % 60;
+    now.Second = second % 60;
+    time->Set(now);
+    {
+      const QSignalBlocker quiet(main.Clock);
+      main.Clock->Tick();
+    }
+    state.ResumeTiming();
+    form.ClockChange();
+  }
+  form.hide();
+}
+BENCHMARK(BM_SetupWindowClockChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace

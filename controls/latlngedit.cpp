@@ -76,17 +76,15 @@ void TCoordinateEdit::KeyPress(QChar &key)
     key = key.toUpper();
   try {
     const char16_t c = key.unicode();
-    if (c == 8 || c == 27) {
-      // Neither restores nor deletes anything here; Escape was handled as a
-      // key already.
-      key = layout_.backspaceAsEscape ? QChar(27) : QChar();
-    } else if (c == u'+' || c == u'-') {
+    if (c == u'+' || c == u'-') {
       Step(c == u'+');
       key = QChar();
     } else if ((c >= u'0' && c <= u'9') || c == layout_.positive || c == layout_.negative) {
       if (!AcceptsText(Replaced(SelStart(), key)))
         key = QChar();
     } else {
+      // Anything else, Backspace and Escape included (Escape did its work
+      // as a key already), changes nothing.
       key = QChar();
     }
   } catch (...) {
@@ -147,9 +145,9 @@ constexpr StepRow LngSteps[9] = {
     {Unit::None, 0},     {Unit::Second, 10}, {Unit::Second, 1}};
 
 const TCoordinateEdit::Layout LatLayout{LatEdit::LatTextToRad, LatEdit::RadToLatText, 'N', 'S',
-                                        7, LatSteps, true};
+                                        7, LatSteps};
 const TCoordinateEdit::Layout LngLayout{LngEdit::LngTextToRad, LngEdit::RadToLngText, 'E', 'W',
-                                        8, LngSteps, false};
+                                        8, LngSteps};
 
 } // namespace
 

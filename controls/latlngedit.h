@@ -78,7 +78,6 @@ public:
     char positive, negative; // hemisphere letters
     int lastDigit;           // the caret on or after the closing sign counts here
     const StepRow *steps;    // lastDigit + 1 rows
-    bool backspaceAsEscape;
   };
 
 protected:

@@ -1,6 +1,7 @@
 #include "timezoneedit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "angleformats.h"
 #include "timeformats.h"
@@ -10,7 +11,7 @@ namespace {
 QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
 
 // Offset: sign, hours tens and units, colon, minutes tens and units.
-std::string StepOffset(const std::string &text, int p, bool up)
+std::optional<std::string> StepOffset(const std::string &text, int p, bool up)
 {
   switch (p) {
   case 0:
@@ -24,12 +25,12 @@ std::string StepOffset(const std::string &text, int p, bool up)
   case 5:
     return up ? TimeZone::AddMinutes(text, 1) : TimeZone::SubMinutes(text, 1);
   default:
-    return text;
+    return std::nullopt;
   }
 }
 
 // Time of day: hours, colon, minutes, colon, seconds, tens and units each.
-std::string StepTime(const std::string &text, int p, bool up)
+std::optional<std::string> StepTime(const std::string &text, int p, bool up)
 {
   switch (p) {
   case 0:
@@ -45,16 +46,14 @@ std::string StepTime(const std::string &text, int p, bool up)
   case 7:
     return up ? ADTimeEdit::AddSeconds(text, 1) : ADTimeEdit::SubSeconds(text, 1);
   default:
-    return text;
+    return std::nullopt;
   }
 }
 
-bool HasStep(int p, int lastDigit) { return lastDigit == 5 ? p != 3 : (p != 2 && p != 5); }
-
 const TTimeAngleEdit::Layout OffsetLayout{TimeZone::OffsetTextToRad, TimeFormats::RadToOffsetText,
-                                          StepOffset, 5, false};
+                                          StepOffset, 5};
 const TTimeAngleEdit::Layout TimeLayout{ADTimeEdit::TimeTextToRad, TimeFormats::RadToTimeText,
-                                        StepTime, 7, true};
+                                        StepTime, 7};
 
 } // namespace
 
@@ -98,9 +97,9 @@ void TTimeAngleEdit::KeyPress(QChar &key)
     } else if (c >= u'0' && c <= u'9') {
       if (!AcceptsText(Replaced(SelStart(), key)))
         key = QChar();
-    } else if (c == 8 || c == 27) {
-      key = layout_.backspaceAsEscape ? QChar(27) : QChar();
     } else {
+      // Anything else, Backspace and Escape included (Escape did its work
+      // as a key already), changes nothing.
       key = QChar();
     }
   } catch (...) {
@@ -118,8 +117,8 @@ bool TTimeAngleEdit::AcceptsText(const QString &candidate) const
 void TTimeAngleEdit::Step(bool up)
 {
   const int p = std::min(SelStart(), layout_.lastDigit);
-  if (HasStep(p, layout_.lastDigit))
-    WriteText(FromAscii(layout_.step(Text().toStdString(), p, up)), true);
+  if (const auto text = layout_.step(Text().toStdString(), p, up))
+    WriteText(FromAscii(*text), true);
   SetSelStart(p);
 }
 

@@ -9,6 +9,7 @@
 // delete nothing; Escape brings back the text the edit held when it
 // received the focus. Stepping also works in a read-only edit; typing never
 // changes one.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,11 +36,10 @@ public:
   struct Layout {
     long double (*read)(std::string_view);
     std::string (*write)(long double);
-    // The text after a step at caret p ("+" when up), or the text itself
-    // where p has no step.
-    std::string (*step)(const std::string &text, int p, bool up);
+    // The text after a step at caret p ("+" when up); nothing where p has
+    // no step.
+    std::optional<std::string> (*step)(const std::string &text, int p, bool up);
     int lastDigit; // the caret behind the last digit counts here
-    bool backspaceAsEscape;
   };
 
 protected:

@@ -699,11 +699,15 @@ TEST_F(SetupLookupTest, OkCopiesTheChosenPlace) {
   form->ShowModal();
   form->Location->setText("Paris");
   form->ApplyBtn->setEnabled(false);
+  // The system time as the button is pressed (the clock's changes rewrite
+  // it every second while the window is visible, also during the lookup).
+  const QString referenceDate = form->DateTimeEdit1->Text();
+  const long double referenceTimestamp = form->DateTimeEdit1->UnixTimeStamp();
   form->BitBtn2->click();
   ASSERT_TRUE(Script.Ran);
   EXPECT_EQ(Script.SearchText, "Paris");
-  EXPECT_EQ(Script.ReferenceDate, form->DateTimeEdit1->Text());
-  EXPECT_EQ(Script.ReferenceTimestamp, form->DateTimeEdit1->UnixTimeStamp());
+  EXPECT_EQ(Script.ReferenceDate, referenceDate);
+  EXPECT_EQ(Script.ReferenceTimestamp, referenceTimestamp);
   EXPECT_EQ(Script.Cursor, Qt::WaitCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(form->Location->text(), "Paris, TX, USA");

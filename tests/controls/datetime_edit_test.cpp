@@ -66,8 +66,10 @@ TEST(DateTimeEdit, StepKeys)
       {"__ ____-__-__ __:__:__", 21, Ch('+'), "__ ____-__-__ __:__:__", 21},
   };
   TDateTimeEdit edit;
-  for (const KeyRow &row : rows)
+  for (const KeyRow &row : rows) {
     RunRow(edit, row);
+    EXPECT_EQ(edit.JulianDay(), DateTimeEdit::TextToJulianDay(edit.Text().toStdString()));
+  }
 }
 
 TEST(DateTimeEdit, EraAndDigitKeys)
@@ -91,8 +93,10 @@ TEST(DateTimeEdit, EraAndDigitKeys)
       {"BC 0999-06-01 12:00:00", 3, Ch('1'), "BC 0999-06-01 12:00:00", 3},
   };
   TDateTimeEdit edit;
-  for (const KeyRow &row : rows)
+  for (const KeyRow &row : rows) {
     RunRow(edit, row);
+    EXPECT_EQ(edit.JulianDay(), DateTimeEdit::TextToJulianDay(edit.Text().toStdString()));
+  }
 }
 
 TEST(DateTimeEdit, ReadOnlyIgnoresEveryKey)

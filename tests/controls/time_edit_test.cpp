@@ -42,8 +42,14 @@ TEST(TimeEdits, OffsetKeys)
       {"+_5:30", 1, Up, "+10:00", 1}, // a text that does not parse steps from zero
   };
   TTimeZone edit;
-  for (const KeyRow &row : rows)
+  for (const KeyRow &row : rows) {
     RunRow(edit, row);
+    EXPECT_EQ(edit.radians(), TimeZone::OffsetTextToRad(edit.Text().toStdString()));
+  }
+  // The sign step on zero leaves -00:00, whose values are all zero.
+  RunRow(edit, {"+00:00", 0, Ch('-'), "-00:00", 0});
+  EXPECT_EQ(edit.AsHours(), 0.0L);
+  EXPECT_EQ(edit.AsSeconds(), 0.0L);
 }
 
 TEST(TimeEdits, TimeOfDayKeys)
@@ -69,8 +75,10 @@ TEST(TimeEdits, TimeOfDayKeys)
       {"12:00:00", 1, Backspace, "12:00:00", 1},
   };
   TADTimeEdit edit;
-  for (const KeyRow &row : rows)
+  for (const KeyRow &row : rows) {
     RunRow(edit, row);
+    EXPECT_EQ(edit.radians(), ADTimeEdit::TimeTextToRad(edit.Text().toStdString()));
+  }
 }
 
 TEST(TimeEdits, Values)
