@@ -2,7 +2,6 @@
 // window's clock at a fixed instant: the fields follow every clock change
 // while the window is visible and only then, and the timetable keeps the
 // selected hour and its periods across the refresh.
-#include "app/infotexts.h"
 #include "app/mainform.h"
 #include "app/setupform.h"
 #include "app/soundplayer.h"
@@ -16,6 +15,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -117,24 +117,14 @@ TEST_F(SetupInfoTest, InfoFieldsMirrorTheClockOnlyWhileVisible)
   EXPECT_EQ(Form->Label25->text(), "Mars");
   EXPECT_EQ(Form->Lucky->text(), "9");
   EXPECT_EQ(Form->Memo1->toPlainText(), "\"Festina lente\" - Augustus");
-  // The rest as the page's texts of the clock's values.
-  const TDTPlanetaryClock &clock = *Main->Clock;
-  TClockReading reading;
-  reading.SolarJulianDay = clock.SolarJulianDay();
-  reading.CivilJulianDay = clock.CivilJulianDay();
-  reading.Sunrise = clock.Sunrise();
-  reading.Transit = clock.Transit();
-  reading.Sunset = clock.Sunset();
-  reading.MoonPhase = clock.MoonPhase();
-  reading.Language = clock.Language();
-  reading.HourRuler = clock.HourRuler();
-  reading.PlanetaryRuler = clock.PlanetaryRuler();
-  const TInfoTexts texts = InfoTexts::Make(reading);
-  EXPECT_EQ(Form->SunriseTime->Text(), texts.SunriseTime);
-  EXPECT_EQ(Form->TransitTime->Text(), texts.TransitTime);
-  EXPECT_EQ(Form->SunsetTime->Text(), texts.SunsetTime);
-  EXPECT_EQ(Form->MoonAge->text(), texts.MoonAge);
-  EXPECT_EQ(Form->PhaseVal->text(), texts.PhaseVal);
+  // The Sun's events of the day at the place in the clock's civil time, and
+  // the Moon three days before full (4 April 2015).
+  EXPECT_EQ(Form->SunriseTime->Text(), "05:41:42");
+  EXPECT_EQ(Form->TransitTime->Text(), "12:03:59");
+  EXPECT_EQ(Form->SunsetTime->Text(), "18:27:07");
+  const QString point = QLocale().decimalPoint();
+  EXPECT_EQ(Form->MoonAge->text(), "11" + point + "95 days");
+  EXPECT_EQ(Form->PhaseVal->text(), "0" + point + "91");
   EXPECT_TRUE(Form->MoonAge->text().endsWith(" days"));
 
   // Hidden, the window changes nothing; shown again, the next clock change
