@@ -33,6 +33,48 @@ void ClampDayToMonth(Fields &f)
   f.D = MinInt(length, f.D);
 }
 
+// The day and time fields, in the order of the text.
+enum Field { DayField, HourField, MinuteField, SecondField };
+
+std::int32_t &Part(Fields &f, int field)
+{
+  switch (field) {
+  case DayField: return f.D;
+  case HourField: return f.h;
+  case MinuteField: return f.n;
+  default: return f.s;
+  }
+}
+
+// The field one up; what runs over carries into the next field when the
+// fields are joined.
+long double Bumped(long double J, int field)
+{
+  Fields f = Split(J);
+  Part(f, field) += 1;
+  return Join(f);
+}
+
+// The field one down. The days 1582-10-05 to 1582-10-14 do not exist: a
+// step back from 1582-10-15 with the fields after the day, down to the
+// stepped one, all zero lands on 1582-10-04 with those fields at their
+// last values (23, 59, 59).
+long double Lowered(long double J, int field)
+{
+  Fields f = Split(J);
+  bool fromGap = IsFirstGregorianDay(f);
+  for (int lower = HourField; lower <= field; ++lower)
+    fromGap = fromGap && Part(f, lower) == 0;
+  if (fromGap) {
+    static constexpr std::int32_t last[] = {4, 23, 59, 59};
+    for (int lower = DayField; lower <= field; ++lower)
+      Part(f, lower) = last[lower];
+  } else {
+    Part(f, field) -= 1;
+  }
+  return Join(f);
+}
+
 } // namespace
 
 TDateTimeEdit::TDateTimeEdit(QWidget *parent)
@@ -102,82 +144,14 @@ long double TDateTimeEdit::PrevMonth(long double J) const
   return MaxReal(Join(f), minVal_);
 }
 
-long double TDateTimeEdit::NextDay(long double J) const
-{
-  Fields f = Split(J);
-  f.D += 1;
-  return MinReal(Join(f), maxVal_);
-}
-
-long double TDateTimeEdit::PrevDay(long double J) const
-{
-  Fields f = Split(J);
-  if (IsFirstGregorianDay(f))
-    f.D = 4;
-  else
-    f.D -= 1;
-  return MaxReal(Join(f), minVal_);
-}
-
-long double TDateTimeEdit::NextHour(long double J) const
-{
-  Fields f = Split(J);
-  f.h += 1;
-  return MinReal(Join(f), maxVal_);
-}
-
-long double TDateTimeEdit::PrevHour(long double J) const
-{
-  Fields f = Split(J);
-  if (IsFirstGregorianDay(f) && f.h == 0) {
-    f.D = 4;
-    f.h = 23;
-  } else {
-    f.h -= 1;
-  }
-  return MaxReal(Join(f), minVal_);
-}
-
-long double TDateTimeEdit::NextMinute(long double J) const
-{
-  Fields f = Split(J);
-  f.n += 1;
-  return MinReal(Join(f), maxVal_);
-}
-
-long double TDateTimeEdit::PrevMinute(long double J) const
-{
-  Fields f = Split(J);
-  if (IsFirstGregorianDay(f) && f.h == 0 && f.n == 0) {
-    f.D = 4;
-    f.h = 23;
-    f.n = 59;
-  } else {
-    f.n -= 1;
-  }
-  return MaxReal(Join(f), minVal_);
-}
-
-long double TDateTimeEdit::NextSecond(long double J) const
-{
-  Fields f = Split(J);
-  f.s += 1;
-  return MinReal(Join(f), maxVal_);
-}
-
-long double TDateTimeEdit::PrevSecond(long double J) const
-{
-  Fields f = Split(J);
-  if (IsFirstGregorianDay(f) && f.h == 0 && f.n == 0 && f.s == 0) {
-    f.D = 4;
-    f.h = 23;
-    f.n = 59;
-    f.s = 59;
-  } else {
-    f.s -= 1;
-  }
-  return MaxReal(Join(f), minVal_);
-}
+long double TDateTimeEdit::NextDay(long double J) const { return MinReal(Bumped(J, DayField), maxVal_); }
+long double TDateTimeEdit::PrevDay(long double J) const { return MaxReal(Lowered(J, DayField), minVal_); }
+long double TDateTimeEdit::NextHour(long double J) const { return MinReal(Bumped(J, HourField), maxVal_); }
+long double TDateTimeEdit::PrevHour(long double J) const { return MaxReal(Lowered(J, HourField), minVal_); }
+long double TDateTimeEdit::NextMinute(long double J) const { return MinReal(Bumped(J, MinuteField), maxVal_); }
+long double TDateTimeEdit::PrevMinute(long double J) const { return MaxReal(Lowered(J, MinuteField), minVal_); }
+long double TDateTimeEdit::NextSecond(long double J) const { return MinReal(Bumped(J, SecondField), maxVal_); }
+long double TDateTimeEdit::PrevSecond(long double J) const { return MaxReal(Lowered(J, SecondField), minVal_); }
 
 long double TDateTimeEdit::Repeat(long double (TDateTimeEdit::*step)(long double) const,
                                   std::int32_t n, long double J) const
