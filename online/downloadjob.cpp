@@ -115,24 +115,33 @@ bool TDownloadJob::Run()
   return Result;
 }
 
-QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
+QNetworkReply *TDownloadJob::Get(const QList<QPair<QByteArray, QByteArray>> &Headers,
+                                  int MaxRedirects)
 {
   QNetworkRequest Request{QUrl(FURL, QUrl::StrictMode)};
-  Request.setRawHeader("User-Agent", Agent);
-  // Always from the server, never from a cache on the way.
-  Request.setRawHeader("Cache-Control", "no-cache");
-  Request.setRawHeader("Pragma", "no-cache");
-  // The body as stored, so that its length is the Content-Length.
-  Request.setRawHeader("Accept-Encoding", "identity");
+  for (const auto &[Name, Value] : Headers)
+    Request.setRawHeader(Name, Value);
   Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                        QNetworkRequest::AlwaysNetwork);
   Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
-  Request.setMaximumRedirectsAllowed(10);
+  Request.setMaximumRedirectsAllowed(MaxRedirects);
   Request.setSslConfiguration(FSettings.SslConfiguration);
 
   QNetworkReply *Reply = FManager->get(Request);
   FReply = Reply;
+  return Reply;
+}
+
+QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
+{
+  QNetworkReply *Reply = Get({{"User-Agent", Agent},
+                              // Always from the server, never from a cache on the way.
+                              {"Cache-Control", "no-cache"},
+                              {"Pragma", "no-cache"},
+                              // The body as stored, so that its length is the Content-Length.
+                              {"Accept-Encoding", "identity"}},
+                             10);
   connect(Reply, &QNetworkReply::downloadProgress, this, [this] { Activity(); });
   connect(Reply, &QNetworkReply::redirected, this, [this] { Activity(); });
   FSilence.start();
@@ -160,18 +169,7 @@ void TDownloadJob::SendDownload()
 
 void TDownloadJob::SendFetch()
 {
-  QNetworkRequest Request{QUrl(FURL, QUrl::StrictMode)};
-  for (const auto &[Name, Value] : FHeaders)
-    Request.setRawHeader(Name, Value);
-  Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                       QNetworkRequest::AlwaysNetwork);
-  Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
-  Request.setMaximumRedirectsAllowed(FMaxRedirects);
-  Request.setSslConfiguration(FSettings.SslConfiguration);
-
-  QNetworkReply *Reply = FManager->get(Request);
-  FReply = Reply;
+  QNetworkReply *Reply = Get(FHeaders, FMaxRedirects);
   connect(Reply, &QNetworkReply::readyRead, this, [this] { FetchData(); });
   connect(Reply, &QNetworkReply::finished, this, [this] { FetchFinished(); });
   // The whole transfer, redirections included, has this long.

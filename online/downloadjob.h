@@ -82,6 +82,10 @@ private:
   void FetchData();
   void FetchFinished();
   QNetworkReply *Send(const QByteArray &Agent);
+  // Sends the GET request of the URL with these headers, always to the
+  // server, following at most MaxRedirects redirections that are no less
+  // safe; the reply becomes the job's.
+  QNetworkReply *Get(const QList<QPair<QByteArray, QByteArray>> &Headers, int MaxRedirects);
   void ProbeHeaders();
   void ProbeFinished();
   void ProbeDecided();
