@@ -183,6 +183,14 @@ protected:
     XFlush(FDisplay);
   }
 
+  // Closes the clock's window: the program ends within 30 s, successfully.
+  void CloseAndExpectExit(TProgram &program, Window w) {
+    Close(w);
+    const auto status = program.Wait(30);
+    ASSERT_TRUE(status.has_value()) << "the program did not end when its window was closed";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+
   Window WaitForWindow(const char *title = Title) {
     Window w = 0;
     WaitFor([&] { return (w = FindWindow(title)) != 0; }, 60);
@@ -250,10 +258,7 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
       EXPECT_FALSE(inside(x, y)) << x << "," << y;
     XFree(rects);
 
-    Close(w);
-    const auto status = program.Wait(30);
-    ASSERT_TRUE(status.has_value()) << "the program did not end when its window was closed";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   std::string text = ReadFile(settings);
   ASSERT_NE(text.find("[MainForm]\n"), std::string::npos) << text;
@@ -272,10 +277,7 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear after the restart";
     EXPECT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
-    Close(w);
-    const auto status = program.Wait(30);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   text = ReadFile(settings);
   EXPECT_NE(text.find("Clock.Latitude=48.5\n"), std::string::npos) << text;
@@ -324,10 +326,7 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     // Applied: Escape closes the window.
     Key(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 10)) << "the setup window stayed open";
-    Close(w);
-    const auto status = program.Wait(30);
-    ASSERT_TRUE(status.has_value()) << "the program did not end when its window was closed";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   std::string text = ReadFile(settings);
   EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
@@ -336,10 +335,7 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear after the restart";
     ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
-    Close(w);
-    const auto status = program.Wait(30);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   // The clock came back with the latitude and wrote it again at the end.
   text = ReadFile(settings);
