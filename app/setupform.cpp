@@ -21,6 +21,7 @@
 #include "online/webupgrade.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -481,6 +482,8 @@ void TSetupForm::CreateTimetablePage() {
   const QString sep = DateSeparator();
   DateEdit1->setDisplayFormat(QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd"));
   DateEdit1->setCalendarPopup(true);
+  // The calendar shows its headings, the day names and the week numbers.
+  DateEdit1->calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
   DateEdit1->setDate(QDate(2015, 5, 26));
   DateEdit1->setToolTip(QStringLiteral("Select a date"));
   // The date is picked in the calendar, not typed or stepped.
