@@ -3,9 +3,9 @@
 
 #include "clock/astro/angles.h"
 #include "clock/astro/planets.h"
+#include "numberformat.h"
 #include "timeformats.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace InfoTexts {
@@ -22,13 +22,7 @@ QString TwoDecimals(Extended Value, const QLocale &Locale)
     Value = 0.0L;
   // Written without the C library's locale (the program runs under the
   // user's), then given the separator of the locale asked for.
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed, 2);
-  if (error != std::errc())
-    return QStringLiteral("0.00");
-  QString text = QString::fromLatin1(buffer, end - buffer);
-  if (text.startsWith(QLatin1Char('-')) && text.mid(1) == QLatin1String("0.00"))
-    text.remove(0, 1); // a tiny negative value is no value below zero
+  QString text = QString::fromStdString(NumberFormat::FormatFixed(Value, 2, '.'));
   const qsizetype point = text.indexOf(QLatin1Char('.'));
   if (point >= 0)
     text.replace(point, 1, Locale.decimalPoint());

@@ -33,13 +33,11 @@ void ClampDayToMonth(Fields &f)
   f.D = MinInt(length, f.D);
 }
 
-QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
-
 } // namespace
 
-TDateTimeEdit::TDateTimeEdit(QWidget *parent) : TMaskedEdit(parent)
+TDateTimeEdit::TDateTimeEdit(QWidget *parent)
+    : TValueEdit({TextToJulianDay, JulianDayToText}, 21, parent)
 {
-  setAlignment(Qt::AlignCenter);
   SetEditMask(QStringLiteral("AA\\ 0000\\-00\\-00\\ 00:00:00"));
   SetText(QStringLiteral("AD 2000-01-01 12:00:00"));
   SetMinimumBounds(146, 23);
@@ -47,7 +45,7 @@ TDateTimeEdit::TDateTimeEdit(QWidget *parent) : TMaskedEdit(parent)
 
 void TDateTimeEdit::Change()
 {
-  julianDay_ = TextToJulianDay(Text().toStdString());
+  julianDay_ = Read(Text());
   unixTimeStamp_ = JulianDayToUnixTime(julianDay_);
   const Fields f = Split(julianDay_);
   dayOfYear_ = CalcDayOfYear(f.Y, f.M, f.D);
@@ -205,69 +203,26 @@ long double TDateTimeEdit::PrevSeconds(std::int32_t n, long double J) const { re
 
 // ---------------------------------------------------------------- keys
 
-void TDateTimeEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
+bool TDateTimeEdit::Command(QChar key)
 {
-  QChar step;
-  if (!isReadOnly()) {
-    if (key == Qt::Key_Up)
-      step = u'+';
-    else if (key == Qt::Key_Down)
-      step = u'-';
-    else if (key == Qt::Key_Delete || key == Qt::Key_Escape || key == Qt::Key_Backspace)
-      key = 0;
+  if (key == u'A') {
+    WriteText(QStringLiteral("AD") + Text().mid(2), true);
+    SetSelStart(3);
+    return true;
   }
-  TMaskedEdit::KeyDown(key, shift);
-  if (!isReadOnly() && !step.isNull()) {
-    QChar copy = step;
-    KeyPress(copy);
+  if (key == u'B') {
+    QString t = QStringLiteral("BC 0") + Text().mid(4);
+    if (t.startsWith(QStringLiteral("BC 0000")))
+      t = QStringLiteral("BC 0001") + t.mid(7);
+    WriteText(t, true);
+    SetSelStart(4);
+    return true;
   }
+  return false;
 }
 
-void TDateTimeEdit::KeyPress(QChar &key)
+void TDateTimeEdit::StepAt(int p, bool up)
 {
-  if (isReadOnly()) {
-    TMaskedEdit::KeyPress(key);
-    return;
-  }
-  SetSelStart(SelStart());
-  if (key >= u'a' && key <= u'z')
-    key = key.toUpper();
-  try {
-    const char16_t c = key.unicode();
-    if (c == u'+' || c == u'-') {
-      Step(c == u'+');
-      key = QChar();
-    } else if (c == u'A') {
-      WriteText(QStringLiteral("AD") + Text().mid(2), true);
-      SetSelStart(3);
-    } else if (c == u'B') {
-      QString t = QStringLiteral("BC 0") + Text().mid(4);
-      if (t.startsWith(QStringLiteral("BC 0000")))
-        t = QStringLiteral("BC 0001") + t.mid(7);
-      WriteText(t, true);
-      SetSelStart(4);
-    } else if (c >= u'0' && c <= u'9') {
-      if (!AcceptsText(Replaced(SelStart(), key)))
-        key = QChar();
-    } else {
-      key = QChar();
-    }
-  } catch (...) {
-    key = QChar();
-  }
-  TMaskedEdit::KeyPress(key);
-}
-
-bool TDateTimeEdit::AcceptsText(const QString &candidate) const
-{
-  const std::string text = candidate.toStdString();
-  const long double J = TextToJulianDay(text);
-  return minVal_ <= J && J <= maxVal_ && JulianDayToText(J) == text;
-}
-
-void TDateTimeEdit::Step(bool up)
-{
-  const int p = MinInt(21, SelStart());
   struct Row {
     long double (TDateTimeEdit::*next)(std::int32_t, long double) const;
     long double (TDateTimeEdit::*prev)(std::int32_t, long double) const;
@@ -306,5 +261,4 @@ void TDateTimeEdit::Step(bool up)
     if (!t.isEmpty() && !text.isEmpty() && t[0] == text[0])
       WriteText(t, true);
   }
-  SetSelStart(p);
 }

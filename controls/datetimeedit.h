@@ -14,7 +14,7 @@
 
 #include "maskededit.h"
 
-class TDateTimeEdit : public TMaskedEdit {
+class TDateTimeEdit : public TValueEdit {
   Q_OBJECT
   Q_PROPERTY(double JulianDay READ JulianDay STORED false)
   Q_PROPERTY(double UnixTimeStamp READ UnixTimeStamp STORED false)
@@ -94,12 +94,15 @@ public:
 
 protected:
   void Change() override;
-  void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
-  void KeyPress(QChar &key) override;
-  bool AcceptsText(const QString &candidate) const override;
+  void StepAt(int p, bool up) override;
+  // Stepping, typing and Escape only while the edit is not read-only.
+  bool KeysActive() const override { return !isReadOnly(); }
+  bool EscapeRestores() const override { return false; }
+  // A and B switch the era.
+  bool Command(QChar key) override;
+  bool InRange(long double J) const override { return minVal_ <= J && J <= maxVal_; }
 
 private:
-  void Step(bool up);
   long double Repeat(long double (TDateTimeEdit::*step)(long double) const, std::int32_t n,
                      long double J) const;
 

@@ -1,7 +1,5 @@
 #include "latlngedit.h"
 
-#include <algorithm>
-
 namespace AngleSteps {
 
 using AngleFormats::NormalizeTwoPi;
@@ -33,21 +31,14 @@ long double DecSeconds(std::int32_t n, long double x) { return Repeat(DecSecond,
 
 } // namespace AngleSteps
 
-namespace {
-
-QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
-
-} // namespace
-
 TCoordinateEdit::TCoordinateEdit(const Layout &layout, QWidget *parent)
-    : TMaskedEdit(parent), layout_(layout)
+    : TValueEdit({layout.read, layout.write}, layout.lastDigit, parent), layout_(layout)
 {
-  setAlignment(Qt::AlignCenter);
 }
 
 void TCoordinateEdit::Change()
 {
-  radians_ = layout_.read(Text().toStdString());
+  radians_ = Read(Text());
   ChangeMore();
   degMin_ = FromAscii(AngleFormats::FormatDegMin(radians_));
   degMinSec_ = FromAscii(AngleFormats::FormatDegMinSec(radians_));
@@ -55,56 +46,16 @@ void TCoordinateEdit::Change()
   hourMinSec_ = FromAscii(AngleFormats::FormatHourMinSec(radians_));
 }
 
-void TCoordinateEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
+bool TCoordinateEdit::TypesLetter(QChar c) const
 {
-  QChar step;
-  if (key == Qt::Key_Up)
-    step = u'+';
-  else if (key == Qt::Key_Down)
-    step = u'-';
-  if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
-    key = 0;
-  TMaskedEdit::KeyDown(key, shift);
-  if (!step.isNull())
-    KeyPress(step);
+  return c.unicode() == layout_.positive || c.unicode() == layout_.negative;
 }
 
-void TCoordinateEdit::KeyPress(QChar &key)
+void TCoordinateEdit::StepAt(int p, bool up)
 {
-  SetSelStart(SelStart());
-  if (key >= u'a' && key <= u'z')
-    key = key.toUpper();
-  try {
-    const char16_t c = key.unicode();
-    if (c == u'+' || c == u'-') {
-      Step(c == u'+');
-      key = QChar();
-    } else if ((c >= u'0' && c <= u'9') || c == layout_.positive || c == layout_.negative) {
-      if (!AcceptsText(Replaced(SelStart(), key)))
-        key = QChar();
-    } else {
-      // Anything else, Backspace and Escape included (Escape did its work
-      // as a key already), changes nothing.
-      key = QChar();
-    }
-  } catch (...) {
-    key = QChar();
-  }
-  TMaskedEdit::KeyPress(key);
-}
-
-bool TCoordinateEdit::AcceptsText(const QString &candidate) const
-{
-  const std::string text = candidate.toStdString();
-  return layout_.write(layout_.read(text)) == text;
-}
-
-void TCoordinateEdit::Step(bool up)
-{
-  const int p = std::min(SelStart(), layout_.lastDigit);
   const StepRow row = layout_.steps[p];
   if (row.unit != Unit::None) {
-    long double x = layout_.read(Text().toStdString());
+    long double x = Read(Text());
     switch (row.unit) {
     case Unit::Degree:
       x = up ? AngleSteps::IncDegrees(row.count, x) : AngleSteps::DecDegrees(row.count, x);
@@ -125,7 +76,6 @@ void TCoordinateEdit::Step(bool up)
     text = layout_.write(layout_.read(text));
     WriteText(FromAscii(text), true);
   }
-  SetSelStart(p);
 }
 
 namespace {

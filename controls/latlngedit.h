@@ -49,9 +49,9 @@ namespace LngEdit {
 using namespace AngleSteps;
 } // namespace LngEdit
 
-// What the two coordinate edits share: the values every change recomputes,
-// the key handling and the stepping by the caret position.
-class TCoordinateEdit : public TMaskedEdit {
+// What the two coordinate edits share: the values every change recomputes
+// and the stepping by the caret position.
+class TCoordinateEdit : public TValueEdit {
   Q_OBJECT
   Q_PROPERTY(double radians READ radians STORED false)
   Q_PROPERTY(QString DegMin READ DegMin STORED false)
@@ -84,16 +84,13 @@ protected:
   TCoordinateEdit(const Layout &layout, QWidget *parent);
 
   void Change() override;
-  void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
-  void KeyPress(QChar &key) override;
-  bool AcceptsText(const QString &candidate) const override;
+  void StepAt(int p, bool up) override;
+  bool TypesLetter(QChar c) const override;
 
   // The values beyond the common ones (the longitude's).
   virtual void ChangeMore() {}
 
 private:
-  void Step(bool up);
-
   const Layout &layout_;
   long double radians_ = 0;
   QString degMin_, degMinSec_, hourMin_, hourMinSec_;

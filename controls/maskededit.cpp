@@ -1,5 +1,6 @@
 #include "maskededit.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -556,4 +557,73 @@ void TMaskedEdit::changeEvent(QEvent *event)
   if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
       minWidth_ > 0)
     setMinimumSize(std::max(minWidth_, TextWidth()), minHeight_);
+}
+
+// ---------------------------------------------------------------- value edits
+
+TValueEdit::TValueEdit(Format format, int lastField, QWidget *parent)
+    : TMaskedEdit(parent), format_(format), lastField_(lastField)
+{
+  setAlignment(Qt::AlignCenter);
+}
+
+void TValueEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+  QChar step;
+  if (KeysActive()) {
+    if (key == Qt::Key_Up)
+      step = u'+';
+    else if (key == Qt::Key_Down)
+      step = u'-';
+    else if (key == Qt::Key_Delete || key == Qt::Key_Backspace ||
+             (key == Qt::Key_Escape && !EscapeRestores()))
+      key = 0;
+  }
+  TMaskedEdit::KeyDown(key, shift);
+  if (!step.isNull() && KeysActive())
+    KeyPress(step);
+}
+
+void TValueEdit::KeyPress(QChar &key)
+{
+  if (!KeysActive()) {
+    TMaskedEdit::KeyPress(key);
+    return;
+  }
+  SetSelStart(SelStart());
+  if (key >= u'a' && key <= u'z')
+    key = key.toUpper();
+  try {
+    const char16_t c = key.unicode();
+    if (c == u'+' || c == u'-') {
+      Step(c == u'+');
+      key = QChar();
+    } else if (Command(key)) {
+      // Handled; the character goes on to the plain edit as it stands.
+    } else if ((c >= u'0' && c <= u'9') || TypesLetter(key)) {
+      if (!AcceptsText(Replaced(SelStart(), key)))
+        key = QChar();
+    } else {
+      // Anything else, Backspace and Escape included (Escape did its work
+      // as a key already), changes nothing.
+      key = QChar();
+    }
+  } catch (...) {
+    key = QChar();
+  }
+  TMaskedEdit::KeyPress(key);
+}
+
+bool TValueEdit::AcceptsText(const QString &candidate) const
+{
+  const std::string text = candidate.toStdString();
+  const long double x = format_.read(text);
+  return InRange(x) && format_.write(x) == text;
+}
+
+void TValueEdit::Step(bool up)
+{
+  const int p = std::min(SelStart(), lastField_);
+  StepAt(p, up);
+  SetSelStart(p);
 }

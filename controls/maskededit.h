@@ -25,6 +25,9 @@
 // The key handling follows a masked edit of the classic kind: KeyDown sees
 // the key, then KeyPress sees the character it types. Subclasses override
 // both and call the inherited ones.
+#include <string>
+#include <string_view>
+
 #include <QLineEdit>
 #include <QString>
 #include <QVector>
@@ -147,4 +150,51 @@ private:
   int writing_ = 0;
   int minWidth_ = 0;
   int minHeight_ = 0;
+};
+
+// The masked edits whose text stands for one value (an angle, a Julian
+// day), read and written by a pair of text functions. Up and Down (or "+"
+// and "-") step the field under the caret; a digit, or a letter the edit
+// names, is taken only when the text it makes reads and formats back to
+// itself with the value in range; Delete and Backspace delete nothing.
+class TValueEdit : public TMaskedEdit {
+  Q_OBJECT
+
+public:
+  struct Format {
+    long double (*read)(std::string_view);
+    std::string (*write)(long double);
+  };
+
+protected:
+  // lastField: the caret on or behind it steps the field there.
+  TValueEdit(Format format, int lastField, QWidget *parent);
+
+  void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
+  void KeyPress(QChar &key) override;
+  bool AcceptsText(const QString &candidate) const override;
+
+  // Steps the field at caret p (at most lastField), writing the new text.
+  virtual void StepAt(int p, bool up) = 0;
+  // Whether the keys step and filter at all; where not, the plain masked
+  // edit handles them.
+  virtual bool KeysActive() const { return true; }
+  // Whether Escape brings back the entry text (else it does nothing).
+  virtual bool EscapeRestores() const { return true; }
+  // A letter (upper case) that typing may write besides the digits.
+  virtual bool TypesLetter(QChar) const { return false; }
+  // A character (upper case) that does its own work instead of being
+  // checked as typed; true when it was one.
+  virtual bool Command(QChar) { return false; }
+  // Whether a value read from a typed or pasted text is within range.
+  virtual bool InRange(long double) const { return true; }
+
+  long double Read(const QString &text) const { return format_.read(text.toStdString()); }
+  static QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
+
+private:
+  void Step(bool up);
+
+  const Format format_;
+  const int lastField_;
 };

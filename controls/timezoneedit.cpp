@@ -1,14 +1,11 @@
 #include "timezoneedit.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "angleformats.h"
 #include "timeformats.h"
 
 namespace {
-
-QString FromAscii(const std::string &text) { return QString::fromStdString(text); }
 
 // Offset: sign, hours tens and units, colon, minutes tens and units.
 std::optional<std::string> StepOffset(const std::string &text, int p, bool up)
@@ -58,68 +55,23 @@ const TTimeAngleEdit::Layout TimeLayout{ADTimeEdit::TimeTextToRad, TimeFormats::
 } // namespace
 
 TTimeAngleEdit::TTimeAngleEdit(const Layout &layout, QWidget *parent)
-    : TMaskedEdit(parent), layout_(layout)
+    : TValueEdit({layout.read, layout.write}, layout.lastDigit, parent), layout_(layout)
 {
-  setAlignment(Qt::AlignCenter);
 }
 
 void TTimeAngleEdit::Change()
 {
-  radians_ = layout_.read(Text().toStdString());
+  radians_ = Read(Text());
   asDayFraction_ = radians_ / (2.0L * AngleFormats::Pi);
   asHours_ = 24.0L * asDayFraction_;
   asMinutes_ = 1440.0L * asDayFraction_;
   asSeconds_ = 86400.0L * asDayFraction_;
 }
 
-void TTimeAngleEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
+void TTimeAngleEdit::StepAt(int p, bool up)
 {
-  QChar step;
-  if (key == Qt::Key_Up)
-    step = u'+';
-  else if (key == Qt::Key_Down)
-    step = u'-';
-  if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
-    key = 0;
-  TMaskedEdit::KeyDown(key, shift);
-  if (!step.isNull())
-    KeyPress(step);
-}
-
-void TTimeAngleEdit::KeyPress(QChar &key)
-{
-  SetSelStart(SelStart());
-  try {
-    const char16_t c = key.unicode();
-    if (c == u'+' || c == u'-') {
-      Step(c == u'+');
-      key = QChar();
-    } else if (c >= u'0' && c <= u'9') {
-      if (!AcceptsText(Replaced(SelStart(), key)))
-        key = QChar();
-    } else {
-      // Anything else, Backspace and Escape included (Escape did its work
-      // as a key already), changes nothing.
-      key = QChar();
-    }
-  } catch (...) {
-    key = QChar();
-  }
-  TMaskedEdit::KeyPress(key);
-}
-
-bool TTimeAngleEdit::AcceptsText(const QString &candidate) const
-{
-  const std::string text = candidate.toStdString();
-  return layout_.write(layout_.read(text)) == text;
-}
-
-void TTimeAngleEdit::Step(bool up)
-{
-  const int p = std::min(SelStart(), layout_.lastDigit);
   if (const auto text = layout_.step(Text().toStdString(), p, up))
     WriteText(FromAscii(*text), true);
-  SetSelStart(p);
 }
 
 TTimeZone::TTimeZone(QWidget *parent) : TTimeAngleEdit(OffsetLayout, parent)

@@ -17,8 +17,8 @@
 
 #include "maskededit.h"
 
-// What the two edits share: the values, the keys and the stepping.
-class TTimeAngleEdit : public TMaskedEdit {
+// What the two edits share: the values and the stepping.
+class TTimeAngleEdit : public TValueEdit {
   Q_OBJECT
   Q_PROPERTY(double radians READ radians STORED false)
   Q_PROPERTY(double AsHours READ AsHours STORED false)
@@ -46,13 +46,9 @@ protected:
   TTimeAngleEdit(const Layout &layout, QWidget *parent);
 
   void Change() override;
-  void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
-  void KeyPress(QChar &key) override;
-  bool AcceptsText(const QString &candidate) const override;
+  void StepAt(int p, bool up) override;
 
 private:
-  void Step(bool up);
-
   const Layout &layout_;
   long double radians_ = 0, asHours_ = 0, asMinutes_ = 0, asSeconds_ = 0, asDayFraction_ = 0;
 };

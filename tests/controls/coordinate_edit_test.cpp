@@ -49,11 +49,7 @@ TEST(CoordinateEdits, LatitudeKeys)
       {"05N00'00\"", 0, Ch('9'), "05N00'00\"", 0}, // 95 degrees do not parse
   };
   TLatEdit edit;
-  for (const KeyRow &row : rows) {
-    RunRow(edit, row);
-    // Whatever the keys did, the value belongs to the text.
-    EXPECT_EQ(edit.radians(), LatEdit::LatTextToRad(edit.Text().toStdString()));
-  }
+  RunRows(edit, rows, &TLatEdit::radians, LatEdit::LatTextToRad);
 }
 
 TEST(CoordinateEdits, LongitudeKeys)
@@ -83,10 +79,7 @@ TEST(CoordinateEdits, LongitudeKeys)
       {"180E00'00\"", 5, Ch('1'), "180E00'00\"", 5},
   };
   TLngEdit edit;
-  for (const KeyRow &row : rows) {
-    RunRow(edit, row);
-    EXPECT_EQ(edit.radians(), LngEdit::LngTextToRad(edit.Text().toStdString()));
-  }
+  RunRows(edit, rows, &TLngEdit::radians, LngEdit::LngTextToRad);
 }
 
 TEST(CoordinateEdits, PoleAndAntimeridianValues)

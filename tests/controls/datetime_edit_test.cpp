@@ -66,10 +66,7 @@ TEST(DateTimeEdit, StepKeys)
       {"__ ____-__-__ __:__:__", 21, Ch('+'), "__ ____-__-__ __:__:__", 21},
   };
   TDateTimeEdit edit;
-  for (const KeyRow &row : rows) {
-    RunRow(edit, row);
-    EXPECT_EQ(edit.JulianDay(), DateTimeEdit::TextToJulianDay(edit.Text().toStdString()));
-  }
+  RunRows(edit, rows, &TDateTimeEdit::JulianDay, DateTimeEdit::TextToJulianDay);
 }
 
 TEST(DateTimeEdit, EraAndDigitKeys)
@@ -93,10 +90,7 @@ TEST(DateTimeEdit, EraAndDigitKeys)
       {"BC 0999-06-01 12:00:00", 3, Ch('1'), "BC 0999-06-01 12:00:00", 3},
   };
   TDateTimeEdit edit;
-  for (const KeyRow &row : rows) {
-    RunRow(edit, row);
-    EXPECT_EQ(edit.JulianDay(), DateTimeEdit::TextToJulianDay(edit.Text().toStdString()));
-  }
+  RunRows(edit, rows, &TDateTimeEdit::JulianDay, DateTimeEdit::TextToJulianDay);
 }
 
 TEST(DateTimeEdit, ReadOnlyIgnoresEveryKey)

@@ -5,9 +5,11 @@
 #include <QFocusEvent>
 #include <QTest>
 #include <QWidget>
+#include <cstddef>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -86,5 +88,18 @@ inline void RunRow(TMaskedEdit &edit, const KeyRow &row)
   }
   if (edit.SelStart() < edit.Text().size()) {
     EXPECT_EQ(edit.selectedText().size(), 1) << "one character selected";
+  }
+}
+
+// Runs each row on the edit; after each, whatever the keys did, the edit's
+// value is the one its text reads as.
+template <class Edit, class Owner, std::size_t N>
+void RunRows(Edit &edit, const KeyRow (&rows)[N], long double (Owner::*value)() const,
+             long double (*read)(std::string_view))
+{
+  for (const KeyRow &row : rows) {
+    RunRow(edit, row);
+    SCOPED_TRACE(Describe(row));
+    EXPECT_EQ((edit.*value)(), read(edit.Text().toStdString()));
   }
 }

@@ -42,10 +42,7 @@ TEST(TimeEdits, OffsetKeys)
       {"+_5:30", 1, Up, "+10:00", 1}, // a text that does not parse steps from zero
   };
   TTimeZone edit;
-  for (const KeyRow &row : rows) {
-    RunRow(edit, row);
-    EXPECT_EQ(edit.radians(), TimeZone::OffsetTextToRad(edit.Text().toStdString()));
-  }
+  RunRows(edit, rows, &TTimeZone::radians, TimeZone::OffsetTextToRad);
   // The sign step on zero leaves -00:00, whose values are all zero.
   RunRow(edit, {"+00:00", 0, Ch('-'), "-00:00", 0});
   EXPECT_EQ(edit.AsHours(), 0.0L);
@@ -75,10 +72,7 @@ TEST(TimeEdits, TimeOfDayKeys)
       {"12:00:00", 1, Backspace, "12:00:00", 1},
   };
   TADTimeEdit edit;
-  for (const KeyRow &row : rows) {
-    RunRow(edit, row);
-    EXPECT_EQ(edit.radians(), ADTimeEdit::TimeTextToRad(edit.Text().toStdString()));
-  }
+  RunRows(edit, rows, &TADTimeEdit::radians, ADTimeEdit::TimeTextToRad);
 }
 
 TEST(TimeEdits, Values)

@@ -3,8 +3,8 @@
 // unchanged; any value's text (through radians and through decimal degrees)
 // is a well-formed text that reads back as itself; the zodiac texts of any
 // value stay within their ranges.
-#include <cmath>
-#include <cstdlib>
+#include <cctype>
+#include <string>
 
 #include "angleformats.h"
 #include "coordinatecheck.h"
@@ -39,25 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);
 
-  const long double x = LngEdit::LngTextToRad(text);
-  FUZZ_CHECK(std::isfinite(x));
-  FUZZ_CHECK(std::fabs(x) <= AngleFormats::Pi * (1.0L + 1e-15L));
-  const std::string shown = LngEdit::RadToLngText(x);
-  FUZZ_CHECK(IsCoordinateText(shown, 3, 'E', 'W', 180));
-  FUZZ_CHECK_EQ(LngEdit::RadToLngText(LngEdit::LngTextToRad(shown)), shown);
-  if (IsCoordinateText(text, 3, 'E', 'W', 180))
-    FUZZ_CHECK_EQ(shown, Canonical(text, 3, 'E'));
-
-  const std::string fromValue = LngEdit::RadToLngText(value);
-  FUZZ_CHECK(IsCoordinateText(fromValue, 3, 'E', 'W', 180));
-  FUZZ_CHECK_EQ(LngEdit::RadToLngText(LngEdit::LngTextToRad(fromValue)), Canonical(fromValue, 3, 'E'));
-
-  if (std::isfinite(value) && std::fabs(value) <= 180.0L) {
-    const std::string fromDegrees = AngleFormats::DegreesToLngText(value);
-    FUZZ_CHECK(IsCoordinateText(fromDegrees, 3, 'E', 'W', 180));
-    FUZZ_CHECK_EQ(LngEdit::RadToLngText(LngEdit::LngTextToRad(fromDegrees)),
-                  Canonical(fromDegrees, 3, 'E'));
-  }
+  CheckCoordinateTexts({LngEdit::LngTextToRad, LngEdit::RadToLngText,
+                        AngleFormats::DegreesToLngText, 3, 'E', 'W', 180, AngleFormats::Pi},
+                       text, value);
 
   FUZZ_CHECK(IsZodiacText(LngEdit::FormatZodiacMin(value), false));
   FUZZ_CHECK(IsZodiacText(LngEdit::FormatZodiacMinSec(value), true));

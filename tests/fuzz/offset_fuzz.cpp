@@ -3,10 +3,10 @@
 // less than a day reads back unchanged, and the steppers give texts that
 // read back as themselves.
 #include <cctype>
-#include <cmath>
 #include <string>
 
 #include "fuzzsupport.h"
+#include "timecheck.h"
 #include "timeformats.h"
 
 using namespace FuzzSupport;
@@ -23,12 +23,6 @@ bool IsOffsetText(const std::string &text)
 
 std::string Canonical(const std::string &text) { return text == "-00:00" ? "+00:00" : text; }
 
-void CheckStable(const std::string &shown)
-{
-  FUZZ_CHECK(IsOffsetText(shown));
-  FUZZ_CHECK_EQ(TimeFormats::RadToOffsetText(TimeZone::OffsetTextToRad(shown)), Canonical(shown));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -38,16 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);
 
-  const long double x = TimeZone::OffsetTextToRad(text);
-  FUZZ_CHECK(std::isfinite(x));
-  const std::string shown = TimeFormats::RadToOffsetText(x);
-  CheckStable(shown);
-  if (IsOffsetText(text)) FUZZ_CHECK_EQ(shown, Canonical(text));
-
-  CheckStable(TimeFormats::RadToOffsetText(value));
-  CheckStable(TimeZone::AddHours(text, n));
-  CheckStable(TimeZone::SubHours(text, n));
-  CheckStable(TimeZone::AddMinutes(text, n));
-  CheckStable(TimeZone::SubMinutes(text, n));
+  CheckTimeTexts({TimeZone::OffsetTextToRad, TimeFormats::RadToOffsetText, IsOffsetText, Canonical},
+                 text, value, n,
+                 {TimeZone::AddHours, TimeZone::SubHours, TimeZone::AddMinutes,
+                  TimeZone::SubMinutes});
   return 0;
 }

@@ -3,10 +3,10 @@
 // day reads back unchanged, and the steppers give texts that read back as
 // themselves.
 #include <cctype>
-#include <cmath>
 #include <string>
 
 #include "fuzzsupport.h"
+#include "timecheck.h"
 #include "timeformats.h"
 
 using namespace FuzzSupport;
@@ -21,11 +21,8 @@ bool IsTimeText(const std::string &text)
   return (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] <= '5' && text[6] <= '5';
 }
 
-void CheckStable(const std::string &shown)
-{
-  FUZZ_CHECK(IsTimeText(shown));
-  FUZZ_CHECK_EQ(TimeFormats::RadToTimeText(ADTimeEdit::TimeTextToRad(shown)), shown);
-}
+// An exact time of day is written back as it stands.
+std::string AsItStands(const std::string &text) { return text; }
 
 } // namespace
 
@@ -36,18 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);
 
-  const long double x = ADTimeEdit::TimeTextToRad(text);
-  FUZZ_CHECK(std::isfinite(x));
-  const std::string shown = TimeFormats::RadToTimeText(x);
-  CheckStable(shown);
-  if (IsTimeText(text)) FUZZ_CHECK_EQ(shown, text);
-
-  CheckStable(TimeFormats::RadToTimeText(value));
-  CheckStable(ADTimeEdit::AddHours(text, n));
-  CheckStable(ADTimeEdit::SubHours(text, n));
-  CheckStable(ADTimeEdit::AddMinutes(text, n));
-  CheckStable(ADTimeEdit::SubMinutes(text, n));
-  CheckStable(ADTimeEdit::AddSeconds(text, n));
-  CheckStable(ADTimeEdit::SubSeconds(text, n));
+  CheckTimeTexts({ADTimeEdit::TimeTextToRad, TimeFormats::RadToTimeText, IsTimeText, AsItStands},
+                 text, value, n,
+                 {ADTimeEdit::AddHours, ADTimeEdit::SubHours, ADTimeEdit::AddMinutes,
+                  ADTimeEdit::SubMinutes, ADTimeEdit::AddSeconds, ADTimeEdit::SubSeconds});
   return 0;
 }
