@@ -14,7 +14,6 @@
 #include "controls/formats/angleformats.h"
 #include "controls/formats/timeformats.h"
 #include "controls/latlngedit.h"
-#include "controls/maskededit.h"
 #include "controls/timezoneedit.h"
 #include "online/geosearchform.h"
 #include "online/versioninfo.h"
@@ -22,6 +21,7 @@
 #include "online/webupgrade.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -131,18 +131,6 @@ void InfoColours(QWidget *w) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
   p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
-  w->setPalette(p);
-}
-
-// A read-only entry edit marks the character under its caret as a selection
-// even while it has no focus; on a field that only shows values that mark
-// is noise, so it is drawn in the field's own colours.
-void HideCaretMark(QWidget *w) {
-  QPalette p = w->palette();
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    p.setColor(g, QPalette::Highlight, p.color(g, QPalette::Base));
-    p.setColor(g, QPalette::HighlightedText, p.color(g, QPalette::Text));
-  }
   w->setPalette(p);
 }
 
@@ -388,7 +376,6 @@ void TSetupForm::CreateInfoPage() {
     label->setBuddy(field);
     field->setReadOnly(true);
     InfoColours(field);
-    if (qobject_cast<TMaskedEdit *>(field)) HideCaretMark(field);
     field->setFixedWidth(field == SolarDateTime || field == CivilDateTime ? 200 : 150);
     grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(field, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -495,6 +482,8 @@ void TSetupForm::CreateTimetablePage() {
   const QString sep = DateSeparator();
   DateEdit1->setDisplayFormat(QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd"));
   DateEdit1->setCalendarPopup(true);
+  // The calendar shows its headings, the day names and the week numbers.
+  DateEdit1->calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
   DateEdit1->setDate(QDate(2015, 5, 26));
   DateEdit1->setToolTip(QStringLiteral("Select a date"));
   // The date is picked in the calendar, not typed or stepped.
@@ -615,14 +604,12 @@ void TSetupForm::CreateSetupPage() {
   DateTimeEdit1 = Named(new TDateTimeEdit(page), "DateTimeEdit1");
   DateTimeEdit1->setReadOnly(true);
   InfoColours(DateTimeEdit1);
-  HideCaretMark(DateTimeEdit1);
   Label4 = MakeLabel(page, "Label4", QStringLiteral("Location Time Offset:"));
   LocationTZ = Named(new TTimeZone(page), "LocationTZ");
   Label5 = MakeLabel(page, "Label5", QStringLiteral("System Time Offset:"));
   SystemTZ = Named(new TTimeZone(page), "SystemTZ");
   SystemTZ->setReadOnly(true);
   InfoColours(SystemTZ);
-  HideCaretMark(SystemTZ);
   Latitude->setFixedWidth(150);
   Longitude->setFixedWidth(150);
   DateTimeEdit1->setFixedWidth(200);

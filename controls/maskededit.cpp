@@ -17,6 +17,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <utility>
+
 namespace {
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -153,7 +155,7 @@ void TMaskedEdit::SetSelStart(int p)
   caret_ = std::clamp(p, 0, length);
   // The character is selected while the edit has the focus; without it the
   // edit shows no highlight, and the caret waits for the focus to return.
-  if (entered_ && caret_ < length) {
+  if (marked_ && caret_ < length) {
     setSelection(caret_, 1);
   } else {
     deselect();
@@ -193,6 +195,7 @@ bool TMaskedEdit::PasteText(const QString &pasted, int at)
 void TMaskedEdit::DoEnter()
 {
   entered_ = true;
+  marked_ = true;
   entryText_ = text();
   SetSelStart(hasSelectedText() ? selectionStart() : caret_);
 }
@@ -366,11 +369,19 @@ void TMaskedEdit::focusInEvent(QFocusEvent *event)
 {
   QLineEdit::focusInEvent(event);
   // Coming back from a popup (the context menu) or from another window is
-  // not entering the edit anew: the entry text for Escape stays.
-  if (entered_)
-    SetSelStart(SelStart());
-  else
+  // not entering the edit anew: the entry text for Escape stays, and the
+  // selection the edit had when its window went inactive is shown again.
+  if (entered_) {
+    const int caret = SelStart();
+    const int length = std::exchange(heldSelection_, 0);
+    marked_ = true;
+    if (length > 1)
+      setSelection(caret, length);
+    else
+      SetSelStart(caret);
+  } else {
     DoEnter();
+  }
 }
 
 void TMaskedEdit::focusOutEvent(QFocusEvent *event)
@@ -378,10 +389,17 @@ void TMaskedEdit::focusOutEvent(QFocusEvent *event)
   const int caret = SelStart();
   QLineEdit::focusOutEvent(event);
   const Qt::FocusReason reason = event->reason();
-  if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+  // While the context menu is open the selection stays: it is what Copy
+  // takes. Otherwise the edit shows no selection without the focus, also
+  // while its window is inactive or hidden; the caret stays where it was.
+  if (reason == Qt::PopupFocusReason)
+    return;
+  if (reason == Qt::ActiveWindowFocusReason)
+    heldSelection_ = static_cast<int>(selectedText().size());
+  else
     entered_ = false;
-    SetSelStart(caret);
-  }
+  marked_ = false;
+  SetSelStart(caret);
 }
 
 void TMaskedEdit::mousePressEvent(QMouseEvent *event)

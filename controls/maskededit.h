@@ -139,7 +139,14 @@ private:
   QVector<QChar> literals_;
   QString entryText_;
   int caret_ = 0;
+  // Entered: the edit has had the focus since the entry text was taken
+  // (a popup or another window in between does not count as leaving).
   bool entered_ = false;
+  // Whether the character at the caret is shown selected: only while the
+  // edit has the focus (or its context menu is open).
+  bool marked_ = false;
+  // The length of the selection held while the window is inactive.
+  int heldSelection_ = 0;
   int writing_ = 0;
   int minWidth_ = 0;
   int minHeight_ = 0;

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -326,6 +327,11 @@ TEST_F(SetupFormTest, AClickIntoThePlaceSelectsItAndTheDateIsOnlyPicked) {
   // The date field takes no typing, stepping or wheel.
   const QDate date = form->DateEdit1->date();
   EXPECT_EQ(date, QDate(2015, 5, 26));
+  const QCalendarWidget *calendar = form->DateEdit1->calendarWidget();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+  EXPECT_NE(calendar->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
+  EXPECT_TRUE(calendar->isNavigationBarVisible());
   QTest::keyClick(form->DateEdit1, Qt::Key_Up);
   QTest::keyClicks(form->DateEdit1, "1999");
   EXPECT_EQ(form->DateEdit1->date(), date);

@@ -280,6 +280,48 @@ TEST(MaskedEdit, CaretMovesSelectOneCharacter)
   EXPECT_EQ(edit.selectedText().size(), 1);
 }
 
+TEST(MaskedEdit, NoSelectionShownWhileTheWindowIsInactive)
+{
+  // A read-only field whose text the window rewrites every second, and an
+  // editable one: while their window is inactive neither shows a selection,
+  // whatever is written meanwhile. Coming back brings the caret's mark (or
+  // the user's wider selection) back and is not entering anew.
+  TDateTimeEdit era;
+  era.setReadOnly(true);
+  TTimeZone zone;
+  for (TMaskedEdit *edit : std::initializer_list<TMaskedEdit *>{&era, &zone}) {
+    SCOPED_TRACE(edit->metaObject()->className());
+    Enter(edit);
+    edit->SetSelStart(4);
+    const QString entry = edit->EntryText();
+    ASSERT_EQ(edit->selectedText().size(), 1);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit, &away);
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+    EXPECT_EQ(edit->SelStart(), 4);
+    edit->SetText(edit->Text());
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit, &back);
+    EXPECT_EQ(edit->SelStart(), 4);
+    EXPECT_EQ(edit->selectedText().size(), 1);
+    EXPECT_EQ(edit->EntryText(), entry);
+
+    edit->setSelection(1, 3); // the user's own selection, with Shift
+    QApplication::sendEvent(edit, &away);
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+    QApplication::sendEvent(edit, &back);
+    EXPECT_EQ(edit->selectionStart(), 1);
+    EXPECT_EQ(edit->selectedText().size(), 3);
+
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+    edit->SetText(edit->Text());
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+  }
+}
+
 TEST(MaskedEdit, ClicksPutTheCaretOnTheCharacterClicked)
 {
   TLngEdit edit;
