@@ -384,7 +384,7 @@ TEST(MaskedEdit, ClassNamesAndSizes)
     EXPECT_GE(row.edit->width(), row.width);
     EXPECT_GE(row.edit->height(), row.height);
     EXPECT_EQ(row.edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    // Even at the Part's size the whole text fits between the frame's
+    // Even at its design size the whole text fits between the frame's
     // margins.
     row.edit->resize(row.width, row.height);
     const QRect inside = row.edit->contentsRect();
