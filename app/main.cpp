@@ -1,7 +1,9 @@
 // Orvatide: a planetary-hours clock that stays on top of the desktop.
 #include "app/mainform.h"
+#include "app/onlineservices.h"
 #include "app/platform.h"
 #include "app/services.h"
+#include "app/setupform.h"
 #include "clock/dtplanetaryclock.h"
 
 #include <QApplication>
@@ -27,13 +29,22 @@ int main(int argc, char **argv) {
         &app, [&errorParent, message] { ReportError(errorParent.data(), message); }, Qt::QueuedConnection);
   });
 
+  // The place lookup's notices and errors, and its API key.
+  RouteOnlineMessages();
+  LoadMapApiKey();
+
   TMainForm MainForm;
   errorParent = &MainForm;
+  // The setup window: made once, after the main window, kept to the end. It
+  // becomes the main window's source of the face style, language and
+  // start-at-log-on choice, and its "Setup" menu entry.
+  TSetupForm SetupForm(&MainForm);
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   MainForm.show();
   const int result = QApplication::exec();
   orvatide::SetClockErrorSink(nullptr);
+  UnrouteOnlineMessages();
   return result;
 }

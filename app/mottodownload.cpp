@@ -31,7 +31,7 @@ int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction 
     const QString destination = SettingsFolderFile(QStringLiteral("Quillane.mot"));
     if (!destination.isEmpty() && QDir().mkpath(QFileInfo(destination).absolutePath())) {
       const bool ok = Download ? Download(MottoFileURL(), destination)
-                               : DownloadFile(MottoFileURL(), destination);
+                               : DownloadFile(MottoFileURL(), destination, MottoFileMaxBytes);
       if (ok && QFileInfo::exists(destination)) count = Lists.Merge(destination);
     }
   }

@@ -3,12 +3,14 @@
 #include "app/persistentform.h"
 #include "clock/astro/planets.h"
 #include "online/fileerror.h"
+#include "online/textlines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <stdexcept>
 
@@ -84,7 +86,7 @@ QString MottoEntry(const QString &Motto, const QString &Author) {
 
 QString MottoStoreFileName() { return SettingsFolderFile(ApplicationTitle() + QStringLiteral(".mot")); }
 
-QStringList ReadMottoFileLines(const QString &FileName) {
+QByteArray ReadMottoFile(const QString &FileName) {
   if (FileName.isEmpty()) return {};
   QFile file(FileName);
   if (!file.exists()) return {};
@@ -95,23 +97,15 @@ QStringList ReadMottoFileLines(const QString &FileName) {
   if (!file.open(QIODevice::ReadOnly)) throw fail();
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw fail();
-  // Files are UTF-8. A file that is not (one written by an older, 8-bit
-  // program) is read as Latin-1, so that saving it again keeps every
-  // character instead of replacing the ones UTF-8 cannot decode.
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  QStringList lines;
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n')) continue;
-    lines << text.mid(start, i - start);
-    if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-    start = i + 1;
-  }
-  if (start < n) lines << text.mid(start, n - start);
-  return lines;
+  return bytes;
+}
+
+int ParseMottoLine(const QString &Line, QString &Entry) {
+  const QStringList fields = SplitMottoFields(Line);
+  if (fields.size() < 3) return 0;
+  const int planet = MottoPlanetNumber(fields[0]);
+  if (planet) Entry = MottoEntry(fields[1], fields[2]);
+  return planet;
 }
 
 std::size_t TMottoLists::Index(int Planet) {
@@ -127,32 +121,74 @@ int TMottoLists::Count() const {
 
 void TMottoLists::Clear() {
   for (QStringList &list : FLists) list.clear();
+  FSource.clear();
 }
 
-void TMottoLists::Load(const QString &FileName) {
-  const QStringList lines = ReadMottoFileLines(FileName);
+void TMottoLists::Load(const QString &FileName) { LoadBytes(ReadMottoFile(FileName)); }
+
+namespace {
+// The text of a line of a motto file; the byte order mark of a UTF-8 file is
+// not part of its first line's text.
+QString LineText(const QByteArray &Bytes, bool first) {
+  const bool bom = first && Bytes.startsWith("\xEF\xBB\xBF");
+  return DecodeTextLine(bom ? Bytes.mid(3) : Bytes);
+}
+} // namespace
+
+void TMottoLists::LoadBytes(const QByteArray &Bytes) {
   Clear();
-  for (const QString &line : lines) {
-    const QStringList fields = SplitMottoFields(line);
-    if (fields.size() < 3) continue;
-    const int planet = MottoPlanetNumber(fields[0]);
-    if (planet) FLists[std::size_t(planet - 1)] << MottoEntry(fields[1], fields[2]);
+  for (TTextLine &line : SplitTextLines(Bytes)) {
+    TSourceLine source{std::move(line.Bytes), std::move(line.Ending), 0, QString()};
+    source.Planet = ParseMottoLine(LineText(source.Bytes, FSource.isEmpty()), source.Entry);
+    if (source.Planet) FLists[std::size_t(source.Planet - 1)] << source.Entry;
+    FSource.append(std::move(source));
   }
 }
 
-bool TMottoLists::Save(const QString &FileName) const {
+QByteArray TMottoLists::SaveBytes() const {
+  // How often each entry of a list may still be written from its old line,
+  // and how often it was.
+  std::array<QHash<QString, int>, 7> held, kept;
+  for (std::size_t i = 0; i < FLists.size(); ++i)
+    for (const QString &entry : FLists[i])
+      if (entry.contains(Separator)) ++held[i][entry];
+
   QByteArray text;
+  bool anyEntry = false;
+  for (const TSourceLine &line : FSource) {
+    if (line.Planet) {
+      int &count = held[std::size_t(line.Planet - 1)][line.Entry];
+      if (count == 0) continue; // no longer held
+      --count;
+      ++kept[std::size_t(line.Planet - 1)][line.Entry];
+      anyEntry = true;
+    }
+    text += line.Bytes;
+    text += line.Ending.isEmpty() ? QByteArrayLiteral("\r\n") : line.Ending;
+  }
   for (int planet = 1; planet <= 7; ++planet)
     for (const QString &entry : FLists[std::size_t(planet - 1)]) {
       const qsizetype k = entry.indexOf(Separator);
-      if (k < 0) continue;
+      // An entry without the separator is no motto; one with a line break
+      // would become two lines.
+      if (k < 0 || entry.contains(QLatin1Char('\n')) || entry.contains(QLatin1Char('\r'))) continue;
+      if (int &count = kept[std::size_t(planet - 1)][entry]; count > 0) {
+        --count; // written above as it was read
+        continue;
+      }
       const QString motto = k >= 1 ? entry.mid(1, k - 1) : QString();
       const QString author = entry.mid(k + Separator.size());
       text += (QuoteMottoField(MottoPlanetName(planet)) + QLatin1Char(',') + QuoteMottoField(motto) +
                QLatin1Char(',') + QuoteMottoField(author))
                   .toUtf8();
       text += "\r\n";
+      anyEntry = true;
     }
+  return anyEntry ? text : QByteArray();
+}
+
+bool TMottoLists::Save(const QString &FileName) {
+  const QByteArray text = SaveBytes();
   if (text.isEmpty() || FileName.isEmpty()) return false;
   const QString folder = QFileInfo(FileName).absolutePath();
   if (!QDir().mkpath(folder))
@@ -162,20 +198,36 @@ bool TMottoLists::Save(const QString &FileName) const {
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
     throw EFileError(QStringLiteral("Cannot write the motto file \"%1\":\n%2")
                          .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+  // The file now holds these lines: the next save starts from them.
+  FSource.clear();
+  for (TTextLine &line : SplitTextLines(text)) {
+    TSourceLine source{std::move(line.Bytes), std::move(line.Ending), 0, QString()};
+    source.Planet = ParseMottoLine(LineText(source.Bytes, FSource.isEmpty()), source.Entry);
+    FSource.append(std::move(source));
+  }
   return true;
 }
 
-int TMottoLists::Merge(const QString &FileName) {
-  const QStringList lines = ReadMottoFileLines(FileName);
-  const int before = Count();
-  for (const QString &line : lines) {
-    const QStringList fields = SplitMottoFields(line);
-    if (fields.size() < 3) continue;
-    const int planet = MottoPlanetNumber(fields[0]);
+int TMottoLists::Merge(const QString &FileName) { return MergeBytes(ReadMottoFile(FileName)); }
+
+int TMottoLists::MergeBytes(const QByteArray &Bytes) {
+  // The entries held, letter case ignored, per planet.
+  std::array<QSet<QString>, 7> held;
+  for (std::size_t i = 0; i < FLists.size(); ++i)
+    for (const QString &entry : FLists[i]) held[i].insert(entry.toCaseFolded());
+  int added = 0;
+  bool first = true;
+  for (const TTextLine &line : SplitTextLines(Bytes)) {
+    QString entry;
+    const int planet = ParseMottoLine(LineText(line.Bytes, first), entry);
+    first = false;
     if (!planet) continue;
-    const QString entry = MottoEntry(fields[1], fields[2]);
-    QStringList &list = FLists[std::size_t(planet - 1)];
-    if (!list.contains(entry, Qt::CaseInsensitive)) list << entry;
+    const std::size_t i = std::size_t(planet - 1);
+    const QString folded = entry.toCaseFolded();
+    if (held[i].contains(folded)) continue;
+    held[i].insert(folded);
+    FLists[i] << entry;
+    ++added;
   }
-  return Count() - before;
+  return added;
 }

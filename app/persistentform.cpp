@@ -12,23 +12,36 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaEnum>
-#include <QStandardPaths>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <utility>
 
 // ---------------------------------------------------------------- folders
 
+namespace {
+// An XDG base folder: the variable's path when it is absolute; otherwise
+// (unset, empty or relative, which the XDG rules say to ignore) the default
+// under the home folder.
+QString XdgFolder(const char *variable, const char *defaultUnderHome) {
+  const QString value = qEnvironmentVariable(variable);
+  if (!value.isEmpty() && QDir::isAbsolutePath(value)) return value;
+  const QString home = QDir::homePath();
+  if (home.isEmpty() || QDir::isRelativePath(home)) return QString();
+  return home + QLatin1String(defaultUnderHome);
+}
+} // namespace
+
 QString GetSpecialFolder(int CSIDL) {
   QString path;
   switch (CSIDL) {
   case CSIDL_LOCAL_APPDATA:
-    path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    path = XdgFolder("XDG_DATA_HOME", "/.local/share");
     break;
   case CSIDL_STARTUP:
-    path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    path = XdgFolder("XDG_CONFIG_HOME", "/.config");
     if (!path.isEmpty()) path += QStringLiteral("/autostart");
     break;
   default:
@@ -99,21 +112,37 @@ QLocale NumberLocale() {
   return locale;
 }
 
+// Numbers written before the user's locale changed have a full stop.
+QLocale FullStopLocale() {
+  QLocale locale = QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return locale;
+}
+
 // General format, up to 15 significant digits, the locale's decimal separator.
 QString FloatText(double v) { return NumberLocale().toString(v, 'g', 15); }
 
-// A number in the locale's format; false when the text is none.
-bool ParseFloat(const QString &text, double &v) {
-  bool ok = false;
-  v = NumberLocale().toDouble(text.trimmed(), &ok);
-  return ok;
+// A finite number in the user's locale or, when it is none there, with a full
+// stop for the decimal separator; never with group separators. The locale
+// that read it in `used`; false when the text is no finite number.
+bool ParseFloat(const QString &text, double &v, QLocale *used = nullptr) {
+  const QString t = text.trimmed();
+  for (const QLocale &locale : {NumberLocale(), FullStopLocale()}) {
+    bool ok = false;
+    v = locale.toDouble(t, &ok);
+    if (ok && std::isfinite(v)) {
+      if (used) *used = locale;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The same, read in full extended precision.
 bool ParseLongDouble(const QString &text, long double &v) {
   double check = 0;
-  if (!ParseFloat(text, check)) return false;
-  const QLocale locale = NumberLocale();
+  QLocale locale;
+  if (!ParseFloat(text, check, &locale)) return false;
   QString c = text.trimmed();
   c.replace(locale.decimalPoint(), QStringLiteral("."));
   c.replace(locale.negativeSign(), QStringLiteral("-"));
@@ -121,7 +150,7 @@ bool ParseLongDouble(const QString &text, long double &v) {
   c.replace(locale.exponential(), QStringLiteral("e"), Qt::CaseInsensitive);
   const QByteArray bytes = c.toLatin1();
   const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
-  return ec == std::errc() && end == bytes.constData() + bytes.size();
+  return ec == std::errc() && end == bytes.constData() + bytes.size() && std::isfinite(v);
 }
 
 // The digits of a magnitude: decimal, with "$" or "0x" for hexadecimal.

@@ -12,7 +12,8 @@
 // restores every property registered so far.
 //
 // Settings file: <data folder>/<program file name>/Data/<title>.dat, where the
-// data folder is $XDG_DATA_HOME (~/.local/share), an INI file with one
+// data folder is $XDG_DATA_HOME (~/.local/share when that is unset, empty or
+// relative), an INI file with one
 // section per window (the window's object name), keys "<component>.<property>".
 #include <QMetaProperty>
 #include <QObject>
@@ -24,8 +25,9 @@
 inline constexpr int CSIDL_STARTUP = 7;        // $XDG_CONFIG_HOME/autostart
 inline constexpr int CSIDL_LOCAL_APPDATA = 28; // $XDG_DATA_HOME
 
-// The path of a special folder without a trailing separator; empty when the
-// system names none (or names a relative one).
+// The path of a special folder without a trailing separator. A relative
+// XDG variable is ignored, as the XDG rules say: the default under the home
+// folder stands instead. Empty when no home folder is known either.
 QString GetSpecialFolder(int CSIDL);
 // The running program's file name without folder and extension.
 QString ProgramFileBaseName();

@@ -13,7 +13,10 @@ namespace {
 QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
+  // Texts break their lines with CR LF or LF; the box breaks at LF.
+  QString shown = text;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QMessageBox box(icon, QApplication::applicationName(), shown, buttons, parent);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
   // The clock stays on top of other windows; so must its messages.

@@ -4,6 +4,7 @@
 // "TComboBox.ItemIndex", "TComboBox.Text").
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 class TEdit : public QLineEdit {
@@ -29,4 +30,21 @@ class TComboBox : public QComboBox {
   Q_PROPERTY(QString Text READ currentText WRITE setCurrentText)
 public:
   using QComboBox::QComboBox;
+};
+
+// A label that reports a click of the left mouse button (pictures and
+// notices that open a web page).
+class TClickLabel : public QLabel {
+  Q_OBJECT
+public:
+  using QLabel::QLabel;
+signals:
+  void Clicked();
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  bool FPressed = false;
 };

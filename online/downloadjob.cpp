@@ -1,6 +1,7 @@
 #include "online/downloadjob.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -36,6 +37,18 @@ bool ConnectionFailed(const QNetworkReply *Reply)
   return Error > 0 && Error < 200;
 }
 
+TDownloadJob::TFailure ConnectionFailure(const QNetworkReply *Reply)
+{
+  switch (Reply->error()) {
+  case QNetworkReply::SslHandshakeFailedError:
+    return TDownloadJob::TFailure::Tls;
+  case QNetworkReply::TimeoutError:
+    return TDownloadJob::TFailure::TimedOut;
+  default:
+    return TDownloadJob::TFailure::Connection;
+  }
+}
+
 QByteArray ProgramFileName()
 {
   QString Name;
@@ -54,12 +67,16 @@ TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileNa
 {
   FSilence.setSingleShot(true);
   FSilence.setInterval(FSettings.TimeoutMs > 0 ? FSettings.TimeoutMs : 30000);
-  connect(&FSilence, &QTimer::timeout, this, [this] { Complete(false); });
+  connect(&FSilence, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
+  FDeadline.setSingleShot(true);
+  FDeadline.setInterval(FSettings.DeadlineMs > 0 ? FSettings.DeadlineMs : 60000);
+  connect(&FDeadline, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
 }
 
 TDownloadJob::~TDownloadJob()
 {
   FSilence.stop();
+  FDeadline.stop();
   if (FReply)
     FReply->disconnect(this);
   // The manager, a child of this job, deletes the reply, which stops its
@@ -72,31 +89,59 @@ void TDownloadJob::Start()
   const QString Scheme = Url.scheme().toLower();
   if (!Url.isValid() || Url.host().isEmpty() ||
       (Scheme != QLatin1String("http") && Scheme != QLatin1String("https"))) {
-    Complete(false);
+    Fail(TFailure::Address);
     return;
   }
   FManager = new QNetworkAccessManager(this);
-  SendProbe();
+  FDeadline.start();
+  if (FMode == TMode::Fetch)
+    SendFetch();
+  else
+    SendProbe();
 }
 
-QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
+bool TDownloadJob::Run()
+{
+  QEventLoop Loop;
+  bool Result = false;
+  connect(this, &TDownloadJob::Finished, &Loop, [&Loop, &Result](bool Ok) {
+    Result = Ok;
+    Loop.quit();
+  });
+  Start();
+  // Finished always comes from the event loop, and the job's own time-out
+  // makes sure that it comes.
+  Loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return Result;
+}
+
+QNetworkReply *TDownloadJob::Get(const QList<QPair<QByteArray, QByteArray>> &Headers,
+                                  int MaxRedirects)
 {
   QNetworkRequest Request{QUrl(FURL, QUrl::StrictMode)};
-  Request.setRawHeader("User-Agent", Agent);
-  // Always from the server, never from a cache on the way.
-  Request.setRawHeader("Cache-Control", "no-cache");
-  Request.setRawHeader("Pragma", "no-cache");
-  // The body as stored, so that its length is the Content-Length.
-  Request.setRawHeader("Accept-Encoding", "identity");
+  for (const auto &[Name, Value] : Headers)
+    Request.setRawHeader(Name, Value);
   Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                        QNetworkRequest::AlwaysNetwork);
   Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
-  Request.setMaximumRedirectsAllowed(10);
+  Request.setMaximumRedirectsAllowed(MaxRedirects);
   Request.setSslConfiguration(FSettings.SslConfiguration);
 
   QNetworkReply *Reply = FManager->get(Request);
   FReply = Reply;
+  return Reply;
+}
+
+QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
+{
+  QNetworkReply *Reply = Get({{"User-Agent", Agent},
+                              // Always from the server, never from a cache on the way.
+                              {"Cache-Control", "no-cache"},
+                              {"Pragma", "no-cache"},
+                              // The body as stored, so that its length is the Content-Length.
+                              {"Accept-Encoding", "identity"}},
+                             10);
   connect(Reply, &QNetworkReply::downloadProgress, this, [this] { Activity(); });
   connect(Reply, &QNetworkReply::redirected, this, [this] { Activity(); });
   FSilence.start();
@@ -122,9 +167,60 @@ void TDownloadJob::SendDownload()
   connect(Reply, &QNetworkReply::finished, this, [this] { DownloadFinished(); });
 }
 
+void TDownloadJob::SendFetch()
+{
+  QNetworkReply *Reply = Get(FHeaders, FMaxRedirects);
+  connect(Reply, &QNetworkReply::readyRead, this, [this] { FetchData(); });
+  connect(Reply, &QNetworkReply::finished, this, [this] { FetchFinished(); });
+  // The whole transfer, redirections included, has this long.
+  FSilence.start();
+}
+
+void TDownloadJob::FetchData()
+{
+  if (FDone || !FReply)
+    return;
+  const QByteArray Data = FReply->readAll();
+  const int Status = StatusOf(FReply);
+  if (Status > 0)
+    FHttpStatus = Status;
+  // The body of a redirection, or of a status that fails, is not kept.
+  if (Status < 200 || Status > 299 || RedirectPending(FReply))
+    return;
+  if (FBody.size() + Data.size() > FetchLimit) {
+    Fail(TFailure::TooLarge);
+    return;
+  }
+  FBody += Data;
+}
+
+void TDownloadJob::FetchFinished()
+{
+  if (FDone || !FReply)
+    return;
+  FetchData();
+  if (FDone)
+    return;
+  if (ConnectionFailed(FReply)) {
+    Fail(ConnectionFailure(FReply));
+    return;
+  }
+  if (FHttpStatus < 200 || FHttpStatus > 299) {
+    Fail(FHttpStatus > 0 ? TFailure::Status : TFailure::Other);
+    return;
+  }
+  if (FReply->error() != QNetworkReply::NoError) {
+    Fail(TFailure::Connection);
+    return;
+  }
+  Complete(true);
+}
+
 void TDownloadJob::Activity()
 {
-  if (!FDone)
+  // A fetch has a deadline for the whole transfer; the others time out only
+  // when the network stays silent.
+  if (!FDone && FMode != TMode::Fetch)
     FSilence.start();
 }
 
@@ -180,6 +276,10 @@ bool TDownloadJob::DownloadHeaders()
   const qint64 Length = Header.toLongLong(&Ok);
   if (!Header.isValid() || !Ok || Length <= 0) {
     Complete(false);
+    return false;
+  }
+  if (FMaxBytes > 0 && Length > FMaxBytes) {
+    Fail(TFailure::TooLarge);
     return false;
   }
   auto File = std::make_unique<QSaveFile>(FFileName);
@@ -258,12 +358,25 @@ void TDownloadJob::DropReply()
   Reply->deleteLater();
 }
 
+void TDownloadJob::Fail(TFailure Failure)
+{
+  if (FDone)
+    return;
+  FFailure = Failure;
+  Complete(false);
+}
+
 void TDownloadJob::Complete(bool Ok)
 {
   if (FDone)
     return;
   FDone = true;
+  if (!Ok && FFailure == TFailure::None)
+    FFailure = TFailure::Other;
+  if (!Ok && FMode == TMode::Fetch)
+    FBody.clear();
   FSilence.stop();
+  FDeadline.stop();
   DropReply();
   if (FFile) {
     FFile->cancelWriting();

@@ -1,11 +1,13 @@
-// One asynchronous probe or download: the machinery behind URLExists,
-// DownloadFile and the update check.
+// One asynchronous probe, download or fetch: the machinery behind URLExists,
+// DownloadFile, the update check and the map service requests.
 #pragma once
 
 #include "online/webupgrade.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QSaveFile>
@@ -18,24 +20,57 @@ class TDownloadJob : public QObject {
   Q_OBJECT
 
 public:
-  enum class TMode { Probe, Download };
+  enum class TMode { Probe, Download, Fetch };
+
+  // Why a job failed.
+  enum class TFailure {
+    None,
+    Address,    // not an http or https address with a host
+    TimedOut,   // silence (Probe, Download), the whole transfer (Fetch) or the
+                // whole job (deadline) too long
+    Connection, // refused, unreachable, cut, redirection refused
+    Tls,        // the secure connection could not be made (certificate included)
+    Status,     // an HTTP status that does not count as success
+    TooLarge,   // a fetched body beyond its limit
+    Other,      // the file of a download, an unknown status
+  };
 
   // Probe: asks URL for its status only. Download: probes URL, then copies
-  // its body into FileName (put in place only when complete).
+  // its body into FileName (put in place only when complete). Fetch: one GET
+  // with the request headers set below; the body of a 2xx reply (after the
+  // redirections that are followed) is kept in memory (Body()). Settings'
+  // time-out bounds the silence of Probe and Download and the whole
+  // transfer of Fetch; its deadline bounds the whole of every job.
   TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
                const TNetworkSettings &Settings, QObject *Parent = nullptr);
   ~TDownloadJob() override;
+
+  // Download: a body longer than this fails (TooLarge); 0 for no limit.
+  void SetMaxBytes(qint64 MaxBytes) { FMaxBytes = MaxBytes; }
 
   // After a successful download, read back this many bytes at most of the
   // file just put in place (see Body()).
   void SetReadBack(qint64 MaxBytes) { FReadBack = MaxBytes; }
 
+  // Fetch: the request headers, in order, and the most redirections followed
+  // (never from https to http). A body longer than FetchLimit fails.
+  void SetRequestHeaders(const QList<QPair<QByteArray, QByteArray>> &Headers) { FHeaders = Headers; }
+  void SetMaxRedirects(int Count) { FMaxRedirects = Count; }
+  static constexpr qint64 FetchLimit = 4 << 20;
+
   // Sends the first request. Finished follows later, from the event loop,
   // exactly once.
   void Start();
 
+  // Starts the job and waits for its end in a local event loop that takes no
+  // user input; the job's time-out bounds the wait. Returns Finished's value.
+  bool Run();
+
   bool IsDone() const { return FDone; }
   QByteArray Body() const { return FBody; }
+  TFailure Failure() const { return FFailure; }
+  // The last HTTP status seen (0 for none).
+  int HttpStatus() const { return FHttpStatus; }
 
 signals:
   void Finished(bool Ok);
@@ -43,7 +78,14 @@ signals:
 private:
   void SendProbe();
   void SendDownload();
+  void SendFetch();
+  void FetchData();
+  void FetchFinished();
   QNetworkReply *Send(const QByteArray &Agent);
+  // Sends the GET request of the URL with these headers, always to the
+  // server, following at most MaxRedirects redirections that are no less
+  // safe; the reply becomes the job's.
+  QNetworkReply *Get(const QList<QPair<QByteArray, QByteArray>> &Headers, int MaxRedirects);
   void ProbeHeaders();
   void ProbeFinished();
   void ProbeDecided();
@@ -52,6 +94,7 @@ private:
   void DownloadFinished();
   void Activity();
   void Complete(bool Ok);
+  void Fail(TFailure Failure);
   void DropReply();
 
   TMode FMode;
@@ -63,10 +106,16 @@ private:
   QNetworkAccessManager *FManager = nullptr;
   QPointer<QNetworkReply> FReply;
   QTimer FSilence;
+  QTimer FDeadline;
+  qint64 FMaxBytes = 0;
   std::unique_ptr<QSaveFile> FFile;
   qint64 FContentLength = -1;
   qint64 FWritten = 0;
   bool FHeadersDone = false;
   bool FDone = false;
   QByteArray FBody;
+  QList<QPair<QByteArray, QByteArray>> FHeaders;
+  int FMaxRedirects = 10;
+  TFailure FFailure = TFailure::None;
+  int FHttpStatus = 0;
 };

@@ -41,6 +41,15 @@ bool Quoted(const QString &v) {
 
 QString Unquote(const QString &v) { return Quoted(v) ? v.mid(1, v.size() - 2) : v; }
 
+// Whether a section or key name reads back as itself.
+bool WritableName(const QString &Name, bool isKey) {
+  if (Name.contains(QLatin1Char('\n')) || Name.contains(QLatin1Char('\r'))) return false;
+  if (!isKey) return true;
+  const QString t = Name.trimmed();
+  return !t.isEmpty() && !t.contains(QLatin1Char('=')) && !t.startsWith(QLatin1Char('[')) &&
+         !IsComment(t);
+}
+
 // The text that reads back as Value.
 QString Encode(const QString &Value) {
   if (Value.isEmpty()) return Value;
@@ -71,18 +80,35 @@ TIniFile TIniFile::FromText(const QByteArray &Text) {
   return ini;
 }
 
-void TIniFile::SetText(QByteArray bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  QString text = QString::fromUtf8(bytes);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  FLines = text.split(QLatin1Char('\n'));
-  if (!FLines.isEmpty() && FLines.back().isEmpty()) FLines.removeLast();
+void TIniFile::SetText(const QByteArray &bytes) {
+  FBom = bytes.startsWith("\xEF\xBB\xBF") ? bytes.left(3) : QByteArray();
+  FLines.clear();
+  for (TTextLine &line : SplitTextLines(bytes.mid(FBom.size()))) {
+    const QString text = DecodeTextLine(line.Bytes);
+    FLines.append({std::move(line), text});
+  }
+  if (!FLines.isEmpty() && !FLines.front().Source.Ending.isEmpty())
+    FEnding = FLines.front().Source.Ending;
+}
+
+void TIniFile::SetLine(int index, const QString &text) {
+  TLine &line = FLines[index];
+  line.Text = text;
+  line.Source.Bytes = text.toUtf8();
+  FModified = true;
+}
+
+void TIniFile::InsertLine(int index, const QString &text) {
+  // The line before a new last line gets its line end.
+  if (index == FLines.size() && index > 0 && FLines.back().Source.Ending.isEmpty())
+    FLines.back().Source.Ending = FEnding;
+  FLines.insert(index, {{text.toUtf8(), FEnding}, text});
+  FModified = true;
 }
 
 int TIniFile::FindSection(const QString &Section) const {
   for (int i = 0; i < FLines.size(); ++i) {
-    const QString name = HeaderName(FLines[i]);
+    const QString name = HeaderName(FLines[i].Text);
     if (!name.isNull() && name.compare(Section.trimmed(), Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
@@ -90,7 +116,7 @@ int TIniFile::FindSection(const QString &Section) const {
 
 int TIniFile::SectionEnd(int headerLine) const {
   int i = headerLine + 1;
-  while (i < FLines.size() && HeaderName(FLines[i]).isNull()) ++i;
+  while (i < FLines.size() && HeaderName(FLines[i].Text).isNull()) ++i;
   return i;
 }
 
@@ -98,7 +124,7 @@ int TIniFile::FindKey(int headerLine, const QString &Key) const {
   const int end = SectionEnd(headerLine);
   QString k, v;
   for (int i = headerLine + 1; i < end; ++i)
-    if (SplitEntry(FLines[i], k, v) && k.compare(Key.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    if (SplitEntry(FLines[i].Text, k, v) && k.compare(Key.trimmed(), Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
@@ -108,7 +134,7 @@ QString TIniFile::ReadString(const QString &Section, const QString &Key, const Q
   const int line = FindKey(header, Key);
   if (line < 0) return Default;
   QString k, v;
-  SplitEntry(FLines[line], k, v);
+  SplitEntry(FLines[line].Text, k, v);
   return Unquote(v);
 }
 
@@ -126,45 +152,50 @@ QStringList TIniFile::ReadSection(const QString &Section) const {
   const int end = SectionEnd(header);
   QString k, v;
   for (int i = header + 1; i < end; ++i)
-    if (SplitEntry(FLines[i], k, v)) keys << k;
+    if (SplitEntry(FLines[i].Text, k, v)) keys << k;
   return keys;
 }
 
 bool TIniFile::WriteString(const QString &Section, const QString &Key, const QString &Value) {
   if (Value.contains(QLatin1Char('\n')) || Value.contains(QLatin1Char('\r'))) return false;
+  if (!WritableName(Section, false) || !WritableName(Key, true)) return false;
   const QString name = Key.trimmed();
   int header = FindSection(Section);
   if (header < 0) {
-    if (!FLines.isEmpty() && !FLines.back().trimmed().isEmpty()) FLines << QString();
-    FLines << QLatin1Char('[') + Section.trimmed() + QLatin1Char(']');
-    FLines << name + QLatin1Char('=') + Encode(Value);
-    FModified = true;
+    if (!FLines.isEmpty() && !FLines.back().Text.trimmed().isEmpty()) InsertLine(FLines.size(), QString());
+    InsertLine(FLines.size(), QLatin1Char('[') + Section.trimmed() + QLatin1Char(']'));
+    InsertLine(FLines.size(), name + QLatin1Char('=') + Encode(Value));
     return true;
   }
   const int line = FindKey(header, name);
   if (line >= 0) {
     QString k, v;
-    SplitEntry(FLines[line], k, v);
-    const QString replacement = k + QLatin1Char('=') + Encode(Value);
-    if (FLines[line] != replacement) {
-      FLines[line] = replacement;
-      FModified = true;
-    }
+    SplitEntry(FLines[line].Text, k, v);
+    // An unchanged value keeps its line as it was, spacing and all.
+    if (Unquote(v) != Value) SetLine(line, k + QLatin1Char('=') + Encode(Value));
     return true;
   }
   // After the section's last non-blank line.
   int at = SectionEnd(header);
-  while (at > header + 1 && FLines[at - 1].trimmed().isEmpty()) --at;
-  FLines.insert(at, name + QLatin1Char('=') + Encode(Value));
-  FModified = true;
+  while (at > header + 1 && FLines[at - 1].Text.trimmed().isEmpty()) --at;
+  InsertLine(at, name + QLatin1Char('=') + Encode(Value));
   return true;
+}
+
+QByteArray TIniFile::Bytes() const {
+  QByteArray bytes = FBom;
+  for (const TLine &line : FLines) {
+    bytes += line.Source.Bytes;
+    bytes += line.Source.Ending;
+  }
+  return bytes;
 }
 
 QString TIniFile::Text() const {
   QString text;
-  for (const QString &line : FLines) {
-    text += line;
-    text += QLatin1Char('\n');
+  for (const TLine &line : FLines) {
+    text += line.Text;
+    text += QLatin1String(line.Source.Ending);
   }
   return text;
 }
@@ -178,7 +209,7 @@ void TIniFile::UpdateFile() {
     throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the settings file.")
                          .arg(QDir::toNativeSeparators(folder)));
   QSaveFile file(FFileName);
-  const QByteArray bytes = Text().toUtf8();
+  const QByteArray bytes = Bytes();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw EFileError(QStringLiteral("Cannot write the settings file \"%1\":\n%2")
                          .arg(QDir::toNativeSeparators(FFileName), file.errorString()));

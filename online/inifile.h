@@ -10,15 +10,24 @@
 //   a pair of double quotes, so it reads back exactly.
 // - A key keeps its line once written; a new key goes after the last entry of
 //   its section; a new section goes at the end of the file.
-// - Text is UTF-8; lines end with LF (CR LF and CR are read as well).
+// - Text is UTF-8; a line that is not valid UTF-8 reads as Latin-1. Lines end
+//   with CR LF, LF or CR; a new line ends as the file's first line does (LF
+//   in a new file).
+// - Section and key names that could not be read back (a key with '=', or
+//   one that starts as a section header or a comment; any name with a line
+//   break) are refused by WriteString.
 //
 // Changes are held in memory until UpdateFile(), which replaces the file in
 // one step (a reader sees the old file or the new one, never a cut one) and
-// creates its folder when missing.
+// creates its folder when missing. Every line that was not written to is
+// saved with exactly the bytes it was read with, line end included.
 //
 // The same rules read the program's settings file and the version file that
 // the maker publishes (FromText).
+#include "online/textlines.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +45,8 @@ public:
 
   QString ReadString(const QString &Section, const QString &Key, const QString &Default) const;
   // Stores the value. Returns false (and stores nothing) for a value that the
-  // format cannot hold: one with a line break.
+  // format cannot hold (one with a line break), and for a section or key
+  // name that it cannot hold (see above).
   bool WriteString(const QString &Section, const QString &Key, const QString &Value);
   bool SectionExists(const QString &Section) const;
   bool ValueExists(const QString &Section, const QString &Key) const;
@@ -46,16 +56,26 @@ public:
   bool Modified() const { return FModified; }
   // Writes the file when it was modified. Raises EFileError on failure.
   void UpdateFile();
-  // The file's text as UpdateFile would write it.
+  // The file's bytes as UpdateFile would write them.
+  QByteArray Bytes() const;
+  // The same as text, each line decoded as it is read.
   QString Text() const;
 
 private:
-  void SetText(QByteArray bytes);
+  struct TLine {
+    TTextLine Source; // the bytes as read, or as they will be written
+    QString Text;     // the line as read
+  };
+  void SetText(const QByteArray &bytes);
+  void SetLine(int index, const QString &text);
+  void InsertLine(int index, const QString &text);
   int FindSection(const QString &Section) const;      // header line or -1
   int SectionEnd(int headerLine) const;                // one past its last line
   int FindKey(int headerLine, const QString &Key) const;
 
   QString FFileName;
-  QStringList FLines;
+  QByteArray FBom;                         // a UTF-8 byte order mark, kept
+  QByteArray FEnding = QByteArrayLiteral("\n"); // the line end of new lines
+  QList<TLine> FLines;
   bool FModified = false;
 };

@@ -1,38 +1,16 @@
 #include "online/webupgrade.h"
 
 #include "online/downloadjob.h"
+#include "online/sharedvalue.h"
 #include "online/versionfile.h"
 #include "online/versioninfo.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QUrl>
 #include <QUuid>
 
 namespace {
-
-// A process-wide setting that tests replace.
-template <class T> class TSharedValue
-{
-public:
-  T Get()
-  {
-    QMutexLocker Lock(&FMutex);
-    return FValue;
-  }
-  void Set(const T &Value)
-  {
-    QMutexLocker Lock(&FMutex);
-    FValue = Value;
-  }
-
-private:
-  QMutex FMutex;
-  T FValue{};
-};
 
 // Made at first use, not before the program's start.
 TSharedValue<TNetworkSettings> &CurrentSettings()
@@ -45,21 +23,6 @@ TSharedValue<QString> &CurrentTempFolder()
 {
   static TSharedValue<QString> Value;
   return Value;
-}
-
-bool RunBlocking(TDownloadJob &Job)
-{
-  QEventLoop Loop;
-  bool Result = false;
-  QObject::connect(&Job, &TDownloadJob::Finished, &Loop, [&Loop, &Result](bool Ok) {
-    Result = Ok;
-    Loop.quit();
-  });
-  Job.Start();
-  // Finished always comes from the event loop, and the job's own silence
-  // time-out makes sure that it comes.
-  Loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return Result;
 }
 
 // Parts of a version text: separated by full stops and by blanks (any
@@ -110,20 +73,22 @@ bool URLExists(const QString &URL)
 bool URLExists(const QString &URL, const TNetworkSettings &Settings)
 {
   TDownloadJob Job(TDownloadJob::TMode::Probe, URL, QString(), Settings);
-  return RunBlocking(Job);
+  return Job.Run();
 }
 
-bool DownloadFile(const QString &URL, const QString &FileName)
+bool DownloadFile(const QString &URL, const QString &FileName, qint64 MaxBytes)
 {
-  return DownloadFile(URL, FileName, NetworkSettings());
+  return DownloadFile(URL, FileName, NetworkSettings(), MaxBytes);
 }
 
-bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings)
+bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings,
+                  qint64 MaxBytes)
 {
   if (FileName.isEmpty())
     return false;
   TDownloadJob Job(TDownloadJob::TMode::Download, URL, FileName, Settings);
-  return RunBlocking(Job);
+  Job.SetMaxBytes(MaxBytes);
+  return Job.Run();
 }
 
 std::int32_t VersionToInt(const QString &Version)
@@ -179,7 +144,8 @@ void TWebUpgrade::CheckForUpdate()
   auto *Job = new TDownloadJob(TDownloadJob::TMode::Download, FURLCurrVerFile, FTempFile,
                                NetworkSettings(), this);
   // The version file is a few lines; more than this is not one.
-  Job->SetReadBack(1 << 20);
+  Job->SetMaxBytes(VersionFileMaxBytes);
+  Job->SetReadBack(VersionFileMaxBytes);
   connect(Job, &TDownloadJob::Finished, this, [this, Job](bool Ok) { CheckDone(Job, Ok); });
   Job->Start();
 }

@@ -23,7 +23,15 @@ struct TNetworkSettings {
   QSslConfiguration SslConfiguration = QSslConfiguration::defaultConfiguration();
   // A request fails when nothing arrives for this long (connecting included).
   int TimeoutMs = 30000;
+  // A probe or download fails when it has not ended this long after it began,
+  // however steadily data arrives.
+  int DeadlineMs = 60000;
 };
+
+// The largest files the program downloads: a body beyond its limit fails the
+// download as any failed download does.
+inline constexpr qint64 VersionFileMaxBytes = qint64(1) << 20;
+inline constexpr qint64 MottoFileMaxBytes = qint64(16) << 20;
 
 // The settings used by URLExists, DownloadFile and TWebUpgrade when none are
 // given. Thread-safe.
@@ -39,9 +47,12 @@ bool URLExists(const QString &URL, const TNetworkSettings &Settings);
 // (URLExists), the reply has the status 200 and a non-zero Content-Length,
 // and exactly that many bytes were received and put in place. The file is
 // written to a temporary file beside it and replaces FileName only when
-// complete: on any failure FileName keeps its previous contents.
-bool DownloadFile(const QString &URL, const QString &FileName);
-bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings);
+// complete: on any failure FileName keeps its previous contents. A body
+// longer than MaxBytes (when above 0) fails, as does a download that runs past
+// the settings' deadline.
+bool DownloadFile(const QString &URL, const QString &FileName, qint64 MaxBytes = 0);
+bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings,
+                  qint64 MaxBytes = 0);
 
 // A version text a.b.c.d as the signed 32-bit number
 // (a << 24) + (b << 16) + (c << 8) + d with wrap-around and without masking

@@ -10,8 +10,10 @@ PACKAGES=(
   libgl-dev libglx-dev libegl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl ca-certificates tzdata locales
-  xvfb xauth libx11-dev libxext-dev x11-apps
+  libc-ares-dev
+  xvfb xauth libx11-dev libxext-dev libxtst-dev x11-apps
   fonts-dejavu-core fonts-liberation fontconfig
+  clang libclang-rt-14-dev
 )
 
 missing=()

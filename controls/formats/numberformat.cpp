@@ -3,6 +3,7 @@
 #include "formatsdetail.h"
 
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <locale>
 #include <mutex>
@@ -109,6 +110,44 @@ std::optional<long double> TextToExtended(std::string_view text, char separator)
   if (error != std::errc() || end != last)
     return std::nullopt;
   return value;
+}
+
+namespace {
+
+// to_chars in fixed notation (with a precision when one is given), the full
+// stop replaced by the separator.
+std::string FixedText(long double value, std::optional<int> decimals, char separator)
+{
+  if (!std::isfinite(value))
+    return {};
+  // The largest long double has 4933 integer digits, the shortest text of
+  // the smallest one 4951 decimals.
+  std::string text(10000 + static_cast<std::size_t>(decimals.value_or(0)), '\0');
+  char *first = text.data();
+  char *last = first + text.size();
+  const auto result = decimals ? std::to_chars(first, last, value, std::chars_format::fixed, *decimals)
+                               : std::to_chars(first, last, value, std::chars_format::fixed);
+  if (result.ec != std::errc())
+    return {};
+  text.resize(static_cast<std::size_t>(result.ptr - first));
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
+    text.erase(0, 1);
+  for (char &c : text)
+    if (c == '.')
+      c = separator;
+  return text;
+}
+
+} // namespace
+
+std::string FormatFixed(long double value, int decimals, char separator)
+{
+  return FixedText(value, decimals < 0 ? 0 : decimals > 100 ? 100 : decimals, separator);
+}
+
+std::string FormatShortest(long double value, char separator)
+{
+  return FixedText(value, std::nullopt, separator);
 }
 
 std::optional<long double> TextToExtended(std::string_view text)

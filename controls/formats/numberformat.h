@@ -7,6 +7,7 @@
 // never through double.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace NumberFormat {
@@ -32,5 +33,15 @@ std::optional<long double> TextToExtended(std::string_view text, char separator)
 
 // The same with the locale's separator.
 std::optional<long double> TextToExtended(std::string_view text);
+
+// The number with exactly `decimals` decimals (at least one integer digit),
+// rounded to the nearest with ties to even, the separator given; no minus
+// sign when it rounds to zero. Empty text for a value that is not finite.
+std::string FormatFixed(long double value, int decimals, char separator);
+
+// The shortest fixed-point text (no exponent) that reads back as the same
+// long double, with the separator given. Empty text for a value that is not
+// finite.
+std::string FormatShortest(long double value, char separator);
 
 } // namespace NumberFormat

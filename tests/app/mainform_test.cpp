@@ -253,6 +253,29 @@ TEST_F(MainFormTest, ClosingSavesPlaceOffsetAlarmsMottosAndTheStartupEntry) {
   EXPECT_TRUE(Fake.Errors.isEmpty());
 }
 
+// Settings written under a full-stop locale and read under a comma locale
+// keep the place; the next save writes it in the user's locale and leaves
+// the other lines as they were.
+TEST_F(MainFormTest, ThePlaceSurvivesAChangeOfLocale) {
+  const QString settings = SettingsDir() + "/Orvatide.dat";
+  WriteText(settings, "[MainForm]\nClock.Latitude=48.850\nClock.Longitude=-2.35\nClock.TimeZone=5.5\n"
+                      "Clock.SunAlarm=True\n[Other]\nNote=Caf\xE9\n");
+  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+  {
+    TMainForm form;
+    EXPECT_DOUBLE_EQ(form.Clock->property("Latitude").toDouble(), 48.85);
+    EXPECT_DOUBLE_EQ(form.Clock->property("Longitude").toDouble(), -2.35);
+    EXPECT_DOUBLE_EQ(form.Clock->property("TimeZone").toDouble(), 5.5);
+    form.SaveProperties();
+  }
+  QFile f(settings);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray saved = f.readAll();
+  EXPECT_TRUE(saved.startsWith("[MainForm]\nClock.Latitude=48,85\nClock.Longitude=-2,35\nClock.TimeZone=5,5\n"
+                               "Clock.SunAlarm=True\n")) << saved.constData();
+  EXPECT_TRUE(saved.endsWith("[Other]\nNote=Caf\xE9\n")) << saved.constData();
+}
+
 TEST_F(MainFormTest, ASettingsFolderThatCannotBeWrittenIsReportedAndExitStillEnds) {
   WriteText(DataHome() + "/" + ProgramFileBaseName(), "a file where the folder should be");
   TMainForm form;

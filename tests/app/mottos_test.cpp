@@ -114,6 +114,32 @@ TEST_F(MottoTest, An8BitStoreKeepsItsCharactersThroughASave) {
   EXPECT_EQ(back[1], lists[1]);
 }
 
+// One line of an 8-bit program among UTF-8 lines: each line reads in its own
+// encoding, and a save writes every line it did not change byte for byte.
+TEST_F(MottoTest, ASaveKeepsTheBytesOfEveryLineItDidNotChange) {
+  const QByteArray store = "\"Sun\",\"Caf\xC3\xA9 au lait\",\"Ren\xC3\xA9\"\r\n"
+                           "; my own notes, \xE2\x98\xBC\r\n"
+                           "\"Moon\",\"Z\xFCrich\",\"Anon\"\n"   // Latin-1
+                           "Saturn , \"Time\" ,  Ovid\r\n"          // spacing of its own
+                           "\"Sun\",\"\xC2\xA9 Shine\",\"Helios\""; // no line end
+  const QString file = File("mixed.mot");
+  WriteText(file, store);
+  TMottoLists lists;
+  lists.Load(file);
+  EXPECT_EQ(lists[1], QStringList({MottoEntry(QString::fromUtf8("Café au lait"), QString::fromUtf8("René")),
+                                   MottoEntry(QString::fromUtf8("© Shine"), "Helios")}));
+  EXPECT_EQ(lists[2], QStringList({MottoEntry(QString::fromUtf8("Zürich"), "Anon")}));
+  EXPECT_EQ(lists[7], QStringList({MottoEntry("Time", "Ovid")}));
+  lists[2] << MottoEntry(QString::fromUtf8("Mond über"), "x");
+  ASSERT_TRUE(lists.Save(file));
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), store + "\r\n\"Moon\",\"Mond \xC3\xBC" "ber\",\"x\"\r\n");
+  TMottoLists back;
+  back.Load(file);
+  for (int planet = 1; planet <= 7; ++planet) EXPECT_EQ(back[planet], lists[planet]) << planet;
+}
+
 TEST_F(MottoTest, MergingAddsOnlyNewEntries) {
   TMottoLists lists;
   lists[1] << MottoEntry("Shine", "Helios");

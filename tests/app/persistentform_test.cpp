@@ -173,7 +173,16 @@ TEST_F(PersistentFormTest, StoredTextsThatDoNotConvertAreSkipped) {
       {"en_US", "FloatValue", "51.5", 51.5},
       {"en_US", "FloatValue", "1,234.5", 7.25}, // no group separators
       {"de_DE", "FloatValue", "51,5", 51.5},
-      {"de_DE", "FloatValue", "51.5", 7.25}, // a decimal point in a comma locale
+      // A text written under a full-stop locale, read under a comma locale.
+      {"de_DE", "FloatValue", "51.5", 51.5},
+      {"de_DE", "FloatValue", "48.850", 48.85}, // no group separator in either reading
+      {"de_DE", "FloatValue", "-0.5e1", -5.0},
+      {"de_DE", "FloatValue", "1.234,5", 7.25},
+      {"de_DE", "FloatValue", "1,234.5", 7.25},
+      {"en_US", "FloatValue", "51,5", 7.25},
+      {"en_US", "FloatValue", "inf", 7.25}, // not finite: does not convert
+      {"en_US", "FloatValue", "nan", 7.25},
+      {"de_DE", "FloatValue", "1e999", 7.25},
       {"en_US", "FloatValue", "north", 7.25},
       {"en_US", "CharValue", "xyz", QChar('x')},
       {"en_US", "ColorValue", "Red", QColor(Qt::red)},
@@ -315,6 +324,27 @@ TEST_F(PersistentFormTest, FoldersComeFromTheXdgVariables) {
   EXPECT_EQ(SettingsFolder(), SettingsDir());
   EXPECT_EQ(TPersistentForm("MainForm").IniFileName(), SettingsDir() + "/Orvatide.dat");
   EXPECT_EQ(GetSpecialFolder(12345), QString());
+}
+
+// A relative XDG folder is ignored: the default under the home folder is used,
+// so the settings are still saved.
+TEST_F(PersistentFormTest, RelativeXdgFoldersAreIgnored) {
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(DataHome() + "/home"));
+  qputenv("XDG_DATA_HOME", "relative/data");
+  qputenv("XDG_CONFIG_HOME", "relative/config");
+  EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA), DataHome() + "/home/.local/share");
+  EXPECT_EQ(GetSpecialFolder(CSIDL_STARTUP), DataHome() + "/home/.config/autostart");
+  {
+    TTestForm form(SettingsFolderFile("Orvatide.dat"));
+    form.AddPersistentProperty("IntValue");
+    form.Sample->IntValue = 12;
+    form.SaveProperties();
+  }
+  EXPECT_TRUE(QFileInfo::exists(DataHome() + "/home/.local/share/" + ProgramFileBaseName() + "/Data/Orvatide.dat"));
+  qputenv("XDG_DATA_HOME", "");
+  EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA), DataHome() + "/home/.local/share");
+  qputenv("HOME", home);
 }
 
 } // namespace

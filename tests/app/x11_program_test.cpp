@@ -4,6 +4,10 @@
 // the latitude and an alarm in its settings file and starts it again: the
 // restart must keep them.
 //
+// A second run works the program as a user would, with the mouse and the
+// keyboard of the XTEST extension: the clock's menu opens the setup window,
+// a new latitude is typed and applied, and a restart keeps it.
+//
 // Usage: app_x11_tests PROGRAM   (with DISPLAY set)
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
@@ -11,7 +15,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +43,7 @@ namespace {
 std::string Program;
 
 const char *const Title = "Tessavine - Karnefel";
+const char *const SetupTitle = "Tessavine - Quillane Setup";
 
 std::string ReadFile(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
@@ -68,6 +75,7 @@ public:
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
       unsetenv("QT_QPA_PLATFORM"); // the user has chosen nothing
       setenv("LC_ALL", "C", 1);
+      setenv("TZ", "UTC", 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
       execl(Program.c_str(), Program.c_str(), static_cast<char *>(nullptr));
       _exit(127);
@@ -113,8 +121,8 @@ protected:
 
   Atom A(const char *name) { return XInternAtom(FDisplay, name, False); }
 
-  // The program's mapped top-level window, or 0.
-  Window FindWindow() {
+  // The program's mapped top-level window of that title, or 0.
+  Window FindWindow(const char *title = Title) {
     Window root = DefaultRootWindow(FDisplay), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -123,7 +131,7 @@ protected:
       char *name = nullptr;
       XWindowAttributes a;
       if (XFetchName(FDisplay, children[i], &name) && name) {
-        if (std::strcmp(name, Title) == 0 && XGetWindowAttributes(FDisplay, children[i], &a) &&
+        if (std::strcmp(name, title) == 0 && XGetWindowAttributes(FDisplay, children[i], &a) &&
             a.map_state == IsViewable)
           found = children[i];
         XFree(name);
@@ -175,10 +183,34 @@ protected:
     XFlush(FDisplay);
   }
 
-  Window WaitForWindow() {
+  // Closes the clock's window: the program ends within 30 s, successfully.
+  void CloseAndExpectExit(TProgram &program, Window w) {
+    Close(w);
+    const auto status = program.Wait(30);
+    ASSERT_TRUE(status.has_value()) << "the program did not end when its window was closed";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+
+  Window WaitForWindow(const char *title = Title) {
     Window w = 0;
-    WaitFor([&] { return (w = FindWindow()) != 0; }, 60);
+    WaitFor([&] { return (w = FindWindow(title)) != 0; }, 60);
     return w;
+  }
+
+  // Input as from the user's devices.
+  void Key(KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(FDisplay, symbol);
+    XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
+    XFlush(FDisplay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  void Click(int x, int y, unsigned button) {
+    XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), x, y, CurrentTime);
+    XTestFakeButtonEvent(FDisplay, button, True, CurrentTime);
+    XTestFakeButtonEvent(FDisplay, button, False, CurrentTime);
+    XFlush(FDisplay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 
   Display *FDisplay = nullptr;
@@ -226,10 +258,7 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
       EXPECT_FALSE(inside(x, y)) << x << "," << y;
     XFree(rects);
 
-    Close(w);
-    const auto status = program.Wait(30);
-    ASSERT_TRUE(status.has_value()) << "the program did not end when its window was closed";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   std::string text = ReadFile(settings);
   ASSERT_NE(text.find("[MainForm]\n"), std::string::npos) << text;
@@ -248,15 +277,71 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear after the restart";
     EXPECT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
-    Close(w);
-    const auto status = program.Wait(30);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   text = ReadFile(settings);
   EXPECT_NE(text.find("Clock.Latitude=48.5\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Clock.SunAlarm=True\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Clock.MoonAlarm=False\n"), std::string::npos) << text;
+}
+
+TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
+  ASSERT_FALSE(Program.empty());
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) << "no XTEST extension";
+  const fs::path data = FHome / "data", config = FHome / "config";
+  const fs::path settings = data / fs::path(Program).stem() / "Data" / "Orvatide.dat";
+  // No update check: the program would ask the maker's web host.
+  fs::create_directories(settings.parent_path());
+  WriteFile(settings, "[SetupForm]\nUpdateCheck.Checked=False\n");
+  const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
+  {
+    TProgram program(data, config);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
+    // The clock's menu: "Show", "Send to System Tray", "Setup", "Exit".
+    // From the bottom, the second entry is "Setup".
+    Click(screenWidth - 150, 150, Button3);
+    Key(XK_Up);
+    Key(XK_Up);
+    Key(XK_Return);
+    const Window setup = WaitForWindow(SetupTitle);
+    ASSERT_NE(setup, 0u) << "the setup window did not appear";
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(FDisplay, setup, &a));
+    EXPECT_EQ(a.width, 502);
+    EXPECT_EQ(a.height, 551);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Typing starts in the place field; the latitude is next but one.
+    Key(XK_Tab);
+    Key(XK_Tab);
+    Key(XK_4);
+    Key(XK_8);
+    // On to "Apply settings", and press it.
+    for (int i = 0; i < 9; ++i) Key(XK_Tab);
+    Key(XK_space);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 10))
+        << ReadFile(settings);
+    // Applied: Escape closes the window.
+    Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 10)) << "the setup window stayed open";
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
+  }
+  std::string text = ReadFile(settings);
+  EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
+  {
+    TProgram program(data, config);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear after the restart";
+    ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
+  }
+  // The clock came back with the latitude and wrote it again at the end.
+  text = ReadFile(settings);
+  EXPECT_NE(text.find("[MainForm]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Clock.Latitude=48\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
 }
 
 } // namespace

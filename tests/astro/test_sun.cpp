@@ -18,6 +18,59 @@ using astro_test::Seconds;
 
 namespace {
 
+// The low-accuracy solar coordinates written out once more, term by term,
+// for the test below.
+struct SunPlace {
+  Extended lambda, alpha, delta, centre;
+};
+
+SunPlace ReferenceSun(Extended JD) {
+  auto rad = [](Extended x) { return x * Pi / 180.0L; };
+  const Extended T = (JD - 2451545.0L) / 36525.0L;
+  const Extended L0 = rad(280.46645L + T * (36000.76983L + T * 0.0003032L));
+  const Extended M = rad(357.5291L + T * (35999.0503L - T * (0.0001559L + T * 0.00000048L)));
+  const Extended C = rad(std::sin(M) * (1.9146L - T * (0.004817L + T * 0.000014L)) +
+                         (0.019993L - 0.000101L * T) * std::sin(2.0L * M) + 0.00029L * std::sin(3.0L * M));
+  const Extended theta = L0 + C;
+  const Extended omega = rad(125.04L - 1934.136L * T);
+  Extended lambda = std::fmod(theta - rad(0.00569L + 0.00478L * std::sin(omega)), 2.0L * Pi);
+  if (lambda < 0) lambda += 2.0L * Pi;
+  // True obliquity: Laskar's mean obliquity and the nutation in obliquity.
+  const Extended U = T / 100.0L;
+  const Extended S =
+      U * (-4680.93L +
+           U * (-1.55L + U * (1999.25L + U * (-51.38L + U * (-249.67L + U * (-39.05L + U * (7.12L + U * (27.87L + U * (5.79L + U * 2.45L)))))))));
+  const Extended eps0 = rad(S / 3600.0L + 23.4392911111111L);
+  const Extended nOmega = rad(125.04452L + T * (-1934.136261L + T * (0.0020708L + T / 450000.0L)));
+  const Extended Ls = rad(280.4665L + 36000.7698L * T);
+  const Extended Lm = rad(218.3165L + 481267.8813L * T);
+  const Extended dEps = rad((0.57L * std::cos(2.0L * Ls) + 9.2L * std::cos(nOmega) + 0.1L * std::cos(2.0L * Lm) -
+                             0.09L * std::cos(2.0L * nOmega)) / 3600.0L);
+  const Extended eps = eps0 + dEps;
+  Extended alpha = std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda));
+  if (alpha < 0) alpha += 2.0L * Pi;
+  return {lambda, alpha, std::asin(std::sin(eps) * std::sin(lambda)), C};
+}
+
+// Near perihelion and aphelion's quarter points the equation of the centre
+// is at its largest (about 1.9°), where a slip in its terms shows most.
+TEST(Sun, PositionWhereTheEquationOfTheCentreIsLarge) {
+  const Extended instants[] = {
+      JulianDay(2000, 4, 4, 0, 0, 0),  // mean anomaly near 90°
+      JulianDay(2026, 10, 5, 0, 0, 0), // near 270°
+      JulianDay(1850, 4, 3, 6, 0, 0),  // a century and a half back
+  };
+  for (const Extended jd : instants) {
+    const SunPlace expected = ReferenceSun(jd);
+    ASSERT_GT(std::fabs(expected.centre), Rad(1.9L)) << static_cast<double>(jd);
+    Extended alpha = 0, delta = 0;
+    const Extended lambda = SunApparentPosition(jd, alpha, delta);
+    EXPECT_NEAR(lambda, expected.lambda, 1e-9L) << static_cast<double>(jd);
+    EXPECT_NEAR(alpha, expected.alpha, 1e-9L) << static_cast<double>(jd);
+    EXPECT_NEAR(delta, expected.delta, 1e-9L) << static_cast<double>(jd);
+  }
+}
+
 TEST(Sun, SiderealTimeAtGreenwich) {
   // 1987 April 10, 0h UT: apparent sidereal time 13h10m46.1351s; the short
   // nutation series is good to a few hundredths of a second.

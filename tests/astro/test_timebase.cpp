@@ -118,6 +118,68 @@ TEST(TimeBase, DeltaT) {
   EXPECT_EQ(DeltaTAt(JulianDay(2000, 1, 1, 18, 0, 0)), 68);
 }
 
+// One date in each row of the table, and three in each era of the
+// polynomials and of the fallback parabola; the values worked out by hand
+// from the table and the polynomials (exact decimals, rounded half to even).
+TEST(TimeBase, DeltaTOfEveryTableRowAndEveryEra) {
+  struct Case {
+    int Y, M, D, dt;
+  };
+  const Case rows[] = {
+      {1622, 3, 15, 115},
+      {1627, 6, 1, 95},
+      {1636, 6, 1, 71},
+      {1645, 6, 1, 55},
+      {1657, 6, 1, 40},
+      {1667, 6, 1, 29},
+      {1673, 6, 1, 23},
+      {1686, 6, 1, 12},
+      {1691, 6, 1, 10},
+      {1700, 6, 1, 9},
+      {1712, 6, 1, 10},
+      {1725, 6, 1, 11},
+      {1740, 6, 1, 12},
+      {1748, 6, 1, 13},
+      {1755, 6, 1, 14},
+      {1760, 6, 1, 15},
+      {1770, 6, 1, 16},
+      {1785, 6, 1, 17},
+      {1794, 6, 1, 16},
+      {1797, 6, 1, 15},
+      {1799, 6, 1, 14},
+      {1800, 6, 1, 14},
+      {1987, 6, 1, 55},
+      {1988, 6, 1, 56},
+      {1990, 6, 1, 57},
+      {1991, 6, 1, 58},
+      {1992, 6, 1, 58},
+      {2005, 6, 1, 74},
+  };
+  for (const Case &c : rows) EXPECT_EQ(DeltaT(c.Y, c.M, c.D), c.dt) << c.Y << "-" << c.M << "-" << c.D;
+  const Case eras[] = {
+      // before 948: 2715.6 + 573.36 T + 46.5 T^2
+      {-1000, 6, 1, 27355},
+      {500, 3, 1, 4576},
+      {900, 9, 1, 2032},
+      // 948 to 1600: 50.6 + 67.5 T + 22.5 T^2
+      {1000, 6, 1, 1624},
+      {1300, 6, 1, 679},
+      {1590, 6, 1, 152},
+      // 1800 to 1900 and 1900 to 1987: the two polynomials in theta
+      {1820, 6, 1, 12},
+      {1850, 6, 1, 7},
+      {1880, 6, 1, -5},
+      {1920, 6, 1, 22},
+      {1950, 6, 1, 29},
+      {1975, 6, 1, 46},
+      // 1600 to 1620, 1989 and after 2010: -15 + (JD0 - 2382148)^2 / 41048480
+      {1610, 6, 1, 114},
+      {1989, 6, 1, 90},
+      {2020, 6, 1, 129},
+  };
+  for (const Case &c : eras) EXPECT_EQ(DeltaT(c.Y, c.M, c.D), c.dt) << c.Y << "-" << c.M << "-" << c.D;
+}
+
 TEST(TimeBase, AngleRoutines) {
   EXPECT_NEAR(NormalizeAngle(-HalfPi), ThreeHalfPi, 1e-18L);
   EXPECT_NEAR(NormalizeAngle(7.0L * Pi), Pi, 1e-17L);

@@ -19,25 +19,6 @@ const LocalDateTime kMorning = At(2015, 4, 1, 9, 0, 0); // hour Jupiter, period 
 
 // The first civil minute of the day (searched minute by minute from start)
 // whose recalculation at 45 N, 30 E, UT+2 gives these rulers.
-LocalDateTime FindRulers(int hourRuler, int periodRuler, LocalDateTime start) {
-  for (int k = 0; k < 24 * 60; ++k) {
-    LocalDateTime t = start;
-    const int minutes = start.Hour * 60 + start.Minute + k;
-    if (minutes >= 24 * 60) break;
-    t.Hour = minutes / 60;
-    t.Minute = minutes % 60;
-    DTPlanetaryClock::RecalcInput in;
-    in.Now = t;
-    in.Latitude = 45.0L;
-    in.Longitude = 30.0L;
-    in.Zone = 2.0L / 24.0L;
-    const DTPlanetaryClock::RecalcResult r = DTPlanetaryClock::Recalculate(in);
-    if (r.Valid && r.HourRuler == hourRuler && r.PlanetaryRuler == periodRuler) return t;
-  }
-  ADD_FAILURE() << "no such instant";
-  return start;
-}
-
 TEST(ClockProperties, PublishedUnderTheirNamesWithTheFormDefaults) {
   ClockRig rig(kMorning);
   TDTPlanetaryClock fresh; // as a form creates it

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 
@@ -89,6 +91,40 @@ struct ClockRig {
     clock->Tick();
   }
 };
+
+// The first whole minute from start on (the same day) at which the clock at
+// 45 N, 30 E, UT+2 has these rulers; 0 for the hour ruler takes any. The
+// previous minute, when asked for, gets the minute before (or start).
+inline DTPlanetaryClock::LocalDateTime FindRulers(int hourRuler, int periodRuler,
+                                                  DTPlanetaryClock::LocalDateTime start,
+                                                  bool changed = false,
+                                                  DTPlanetaryClock::LocalDateTime *previous = nullptr) {
+  DTPlanetaryClock::LocalDateTime last = start;
+  int lastRuler = -1;
+  for (int k = 0; k < 24 * 60; ++k) {
+    DTPlanetaryClock::LocalDateTime t = start;
+    const int minutes = start.Hour * 60 + start.Minute + k;
+    if (minutes >= 24 * 60) break;
+    t.Hour = minutes / 60;
+    t.Minute = minutes % 60;
+    DTPlanetaryClock::RecalcInput in;
+    in.Now = t;
+    in.Latitude = 45.0L;
+    in.Longitude = 30.0L;
+    in.Zone = 2.0L / 24.0L;
+    const DTPlanetaryClock::RecalcResult r = DTPlanetaryClock::Recalculate(in);
+    const bool found = r.Valid && (hourRuler == 0 || r.HourRuler == hourRuler) && r.PlanetaryRuler == periodRuler &&
+                       (!changed || (lastRuler >= 0 && lastRuler != periodRuler));
+    if (found) {
+      if (previous) *previous = last;
+      return t;
+    }
+    last = t;
+    lastRuler = r.Valid ? r.PlanetaryRuler : -1;
+  }
+  ADD_FAILURE() << "no such instant";
+  return start;
+}
 
 inline bool Near(QRgb pixel, const QColor &expected, int tolerance) {
   const QColor c = QColor::fromRgba(qUnpremultiply(pixel));

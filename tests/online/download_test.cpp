@@ -3,6 +3,7 @@
 #include "testserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -205,6 +206,47 @@ TEST_F(OnlineDownload, FailuresKeepTheOldFile)
   // Unreachable: nothing is touched either.
   EXPECT_FALSE(DownloadFile(RefusedAddress(), Target, Plain()));
   EXPECT_EQ(ReadAll(Target), Old);
+}
+
+// A download that never falls silent still ends at its deadline, and a body
+// beyond the file's limit fails at once; both keep the old file whole.
+TEST_F(OnlineDownload, DeadlineAndSizeLimit)
+{
+  // 400 bytes, 16 every 20 ms: half a second of steady data.
+  const QByteArray Slow = RandomBytes(400);
+  Server.Route("/slow", TReply{200, Slow, TReply::TBody::Trickle, {}});
+  TNetworkSettings Short = Plain(10000);
+  Short.DeadlineMs = 150;
+  WriteFile(Target, Old);
+  QElapsedTimer Clock;
+  Clock.start();
+  EXPECT_FALSE(DownloadFile(Server.Url(QStringLiteral("/slow")), Target, Short));
+  EXPECT_LT(Clock.elapsed(), 5000);
+  EXPECT_EQ(ReadAll(Target), Old);
+  EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
+  // The same trickle within a longer deadline completes.
+  ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/slow")), Target, Plain(10000)));
+  EXPECT_EQ(ReadAll(Target), Slow);
+  EXPECT_EQ(NetworkSettings().DeadlineMs, 60000);
+
+  struct TSizeCase {
+    qint64 Limit, Size;
+    bool Ok;
+  } Cases[] = {
+      {MottoFileMaxBytes, MottoFileMaxBytes, true},
+      {MottoFileMaxBytes, MottoFileMaxBytes + 1, false},
+      {VersionFileMaxBytes, VersionFileMaxBytes + 1, false},
+      {0, MottoFileMaxBytes + 1, true}, // no limit given
+  };
+  for (const TSizeCase &Case : Cases) {
+    const QByteArray Body(Case.Size, 'm');
+    Server.Route("/big", TReply::Ok(Body));
+    WriteFile(Target, Old);
+    EXPECT_EQ(DownloadFile(Server.Url(QStringLiteral("/big")), Target, Plain(), Case.Limit), Case.Ok)
+        << Case.Limit << " " << Case.Size;
+    EXPECT_EQ(ReadAll(Target).size(), Case.Ok ? Case.Size : Old.size());
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
+  }
 }
 
 TEST_F(OnlineDownload, UnwritablePlaces)

@@ -137,4 +137,51 @@ TEST_F(IniFileTest, SavingCreatesTheFolderAndFailuresAreRaised) {
   EXPECT_THROW(none.UpdateFile(), EFileError);
 }
 
+// Lines the program does not write to keep their bytes: bytes that are not
+// UTF-8, their own line ends, a byte order mark, the spacing of a value
+// written again unchanged, a last line without a line end.
+TEST_F(IniFileTest, UntouchedLinesKeepTheirBytes) {
+  const QString file = DataHome() + "/bytes.ini";
+  const QByteArray before = "\xEF\xBB\xBF; Z\xFCrich in Latin-1\r\n"
+                            "[Other]\r\n"
+                            "Name=Caf\xE9 \xA9\n"
+                            "Valid=Caf\xC3\xA9\r"
+                            "[MainForm]\r\n"
+                            "Clock.Latitude = 41,9 \r\n"
+                            "Clock.Longitude=12,5\r\n"
+                            "Last=\xFF";
+  WriteText(file, before);
+  {
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("Other", "Name", "?"), QString::fromUtf8("Café ©")); // Latin-1 line
+    EXPECT_EQ(ini.ReadString("Other", "Valid", "?"), QString::fromUtf8("Café"));  // UTF-8 line
+    EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Latitude", "41,9")); // the same value
+    EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Longitude", "13,25"));
+    EXPECT_TRUE(ini.WriteString("MainForm", "Clock.TimeZone", "1"));
+    ini.UpdateFile();
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF; Z\xFCrich in Latin-1\r\n"
+                                    "[Other]\r\n"
+                                    "Name=Caf\xE9 \xA9\n"
+                                    "Valid=Caf\xC3\xA9\r"
+                                    "[MainForm]\r\n"
+                                    "Clock.Latitude = 41,9 \r\n"
+                                    "Clock.Longitude=13,25\r\n"
+                                    "Last=\xFF\r\n"
+                                    "Clock.TimeZone=1\r\n"));
+}
+
+// Names that would read back as something else are refused.
+TEST_F(IniFileTest, NamesThatCannotBeReadBackAreRefused) {
+  TIniFile ini{QString()};
+  for (const char *key : {"a=b", "[x]", ";note", "#note", " ", "two\nlines"})
+    EXPECT_FALSE(ini.WriteString("S", key, "v")) << key;
+  EXPECT_FALSE(ini.WriteString("two\nlines", "K", "v"));
+  EXPECT_EQ(ini.Bytes(), QByteArray());
+  EXPECT_TRUE(ini.WriteString("a]b", "K", "v"));
+  EXPECT_EQ(ini.ReadString("a]b", "K", "?"), "v");
+}
+
 } // namespace

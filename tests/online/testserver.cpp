@@ -10,6 +10,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 bool TTestCertificate::IsValid() const
 {
@@ -53,6 +56,14 @@ QSslConfiguration TrustingTestCertificate()
   QSslConfiguration Config = QSslConfiguration::defaultConfiguration();
   Config.setCaCertificates({TTestCertificate::Get().Certificate});
   return Config;
+}
+
+QByteArray TRequestSeen::Header(const QByteArray &Name) const
+{
+  for (const auto &[Key, Value] : Headers)
+    if (Key.toLower() == Name.toLower())
+      return Value;
+  return {};
 }
 
 TTestServer::TTestServer(bool Tls, QObject *Parent) : QObject(Parent), FTls(Tls)
@@ -142,12 +153,17 @@ void TTestServer::Serve(QTcpSocket *Socket)
   Seen.Path = RequestLine.value(1);
   for (const QByteArray &Line : Lines.mid(1)) {
     const qsizetype Colon = Line.indexOf(':');
-    if (Colon > 0 && Line.left(Colon).trimmed().toLower() == "user-agent")
-      Seen.UserAgent = Line.mid(Colon + 1).trimmed();
+    if (Colon <= 0)
+      continue;
+    const QByteArray Name = Line.left(Colon).trimmed();
+    const QByteArray Value = Line.mid(Colon + 1).trimmed();
+    Seen.Headers.append({Name, Value});
+    if (Name.toLower() == "user-agent")
+      Seen.UserAgent = Value;
   }
   FRequests.append(Seen);
 
-  TReply Reply = TReply::Code(404);
+  TReply Reply = FOthers;
   const auto It = FRoutes.constFind(Seen.Path);
   if (It != FRoutes.constEnd() && !It->isEmpty()) {
     int &Served = FServed[Seen.Path];
@@ -184,6 +200,24 @@ void TTestServer::Answer(QTcpSocket *Socket, const TReply &Reply)
     Head += "Content-Length: " + QByteArray::number(Reply.Body.size()) + "\r\n";
     Body = Reply.Body;
     break;
+  case TReply::TBody::Trickle: {
+    Head += "Content-Length: " + QByteArray::number(Reply.Body.size()) + "\r\n";
+    Socket->write(Head + "\r\n");
+    // A timer of the socket's own: it ends with the socket.
+    auto *Timer = new QTimer(Socket);
+    auto Sent = std::make_shared<qsizetype>(0);
+    const QByteArray Whole = Reply.Body;
+    QObject::connect(Timer, &QTimer::timeout, Socket, [Socket, Timer, Sent, Whole] {
+      Socket->write(Whole.mid(*Sent, 16));
+      *Sent += 16;
+      if (*Sent >= Whole.size()) {
+        Timer->stop();
+        Socket->disconnectFromHost();
+      }
+    });
+    Timer->start(20);
+    return;
+  }
   case TReply::TBody::CutShort:
   case TReply::TBody::Stall:
     Head += "Content-Length: " + QByteArray::number(Reply.Body.size()) + "\r\n";

@@ -24,6 +24,7 @@ struct TReply {
     CutShort,    // Content-Length of the whole body, half of it, then close
     Stall,       // Content-Length, half of the body, then nothing more
     NoAnswer,    // read the request, never answer
+    Trickle,     // Content-Length, then the body 16 bytes at a time every 20 ms
   };
   int Status = 200;
   QByteArray Body;
@@ -44,6 +45,8 @@ struct TReply {
 struct TRequestSeen {
   QByteArray Path;
   QByteArray UserAgent;
+  QList<QPair<QByteArray, QByteArray>> Headers; // as sent, names as written
+  QByteArray Header(const QByteArray &Name) const; // the first, any letter case
 };
 
 // A certificate for 127.0.0.1 made for this test run with the openssl
@@ -71,6 +74,8 @@ public:
   // Replies for a path, served in turn; the last one repeats.
   void Route(const QByteArray &Path, const QList<TReply> &Replies);
   void Route(const QByteArray &Path, const TReply &Reply) { Route(Path, QList<TReply>{Reply}); }
+  // The reply for every path without a route of its own (404 unless set).
+  void RouteOthers(const TReply &Reply) { FOthers = Reply; }
 
   // Requests whose reply is held back until Release().
   void HoldAnswers(bool Hold) { FHold = Hold; }
@@ -91,6 +96,7 @@ private:
   QHash<QByteArray, int> FServed;
   QList<TRequestSeen> FRequests;
   QList<QPair<QTcpSocket *, TReply>> FHeld;
+  TReply FOthers = TReply::Code(404);
   bool FHold = false;
   int FOpen = 0;
 };

@@ -102,6 +102,30 @@ TEST_F(OnlineWebUpgrade, NewerVersionAnnounced)
   EXPECT_EQ(Upgrade.RunningChecks(), 0);
 }
 
+// A version file beyond its limit, or one that trickles past the deadline,
+// fails the check as an unreachable one does.
+TEST_F(OnlineWebUpgrade, OversizedOrEndlessVersionFilesFail)
+{
+  QByteArray Huge = NewerFile;
+  Huge += QByteArray(VersionFileMaxBytes + 1 - Huge.size(), ';');
+  Server.Route("/huge.ver", TReply::Ok(Huge));
+  Server.Route("/slow.ver", TReply{200, NewerFile, TReply::TBody::Trickle, {}});
+  TNetworkSettings Settings = NetworkSettings();
+  Settings.DeadlineMs = 100;
+  for (const char *Path : {"/huge.ver", "/slow.ver"}) {
+    if (QByteArray(Path) == "/slow.ver") SetNetworkSettings(Settings);
+    TWebUpgrade Upgrade;
+    Upgrade.setURLCurrVerFile(Server.Url(QString::fromLatin1(Path)));
+    Upgrade.setTempFile(Dir.filePath(QStringLiteral("Orvatide.ver")));
+    TListener Listener(Upgrade);
+    Upgrade.CheckForUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return Listener.Events() > 0; })) << Path;
+    EXPECT_EQ(Listener.Failures, QList<QObject *>{&Upgrade}) << Path;
+    EXPECT_TRUE(Listener.GotURL.isEmpty()) << Path;
+    EXPECT_FALSE(QFile::exists(Upgrade.TempFile())) << Path;
+  }
+}
+
 struct TCompareCase {
   const char *Name;
   QByteArray File;

@@ -1,0 +1,304 @@
+#include "online/geosearchform.h"
+
+#include "online/onlinemessages.h"
+
+#include "angleformats.h"
+#include "numberformat.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TColumn {
+  const char *Title;
+  int Width; // 0: hidden
+  Qt::Alignment Alignment;
+};
+
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Centred = Qt::AlignCenter;
+
+const TColumn Columns[] = {
+    {"Location(s) found:", 130, Left}, {"Description", 80, Left},
+    {"Type", 50, Left},                {"Latitude", 80, Centred},
+    {"Longitude", 80, Centred},        {"Elevation(m)", 100, Centred},
+    {"Time Zone ID", 100, Left},       {"Time Zone Name", 120, Centred},
+    {"Offset", 80, Centred},           {"DST Offset", 80, Centred},
+    {"TZ Reference Date", 120, Left},  {"TZ", 0, Left},
+};
+constexpr int ColumnCount = 12;
+static_assert(std::size(Columns) == ColumnCount);
+
+// Columns widen to the text drawn in them plus 10 pixels, never narrow.
+// The width changes after the paint that found the text too wide.
+void Widen(QHeaderView *Header, int Column, int Needed)
+{
+  if (Header->sectionSize(Column) >= Needed)
+    return;
+  QPointer<QHeaderView> Guard(Header);
+  QMetaObject::invokeMethod(
+      Header,
+      [Guard, Column, Needed] {
+        if (Guard && Guard->sectionSize(Column) < Needed)
+          Guard->resizeSection(Column, Needed);
+      },
+      Qt::QueuedConnection);
+}
+
+class TWideningDelegate : public QStyledItemDelegate {
+public:
+  explicit TWideningDelegate(QTableWidget *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+
+  void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
+             const QModelIndex &Index) const override
+  {
+    QStyledItemDelegate::paint(Painter, Option, Index);
+    const QString Text = Index.data(Qt::DisplayRole).toString();
+    Widen(FGrid->horizontalHeader(), Index.column(),
+          Option.fontMetrics.horizontalAdvance(Text) + 10);
+  }
+
+private:
+  QTableWidget *FGrid;
+};
+
+// The title row follows the same rule.
+class TWideningHeader : public QHeaderView {
+public:
+  explicit TWideningHeader(QWidget *Parent) : QHeaderView(Qt::Horizontal, Parent) {}
+
+protected:
+  void paintSection(QPainter *Painter, const QRect &Rect, int Section) const override
+  {
+    QHeaderView::paintSection(Painter, Rect, Section);
+    if (!model())
+      return;
+    const QString Text = model()->headerData(Section, Qt::Horizontal, Qt::DisplayRole).toString();
+    Widen(const_cast<TWideningHeader *>(this), Section,
+          fontMetrics().horizontalAdvance(Text) + 10);
+  }
+};
+
+QString Utf8(const std::string &Text)
+{
+  return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+} // namespace
+
+TGeoSearchForm::TGeoSearchForm(QWidget *Owner, const TGeoServiceConfig &Config)
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      FConfig(Config)
+{
+  setObjectName(QStringLiteral("GeoSearchForm"));
+  setWindowTitle(QStringLiteral("Tessavine - Geocoding"));
+  setModal(true);
+
+  SGG = new QTableWidget(this);
+  SGG->setObjectName(QStringLiteral("SGG"));
+  SGG->setHorizontalHeader(new TWideningHeader(SGG));
+  SGG->setItemDelegate(new TWideningDelegate(SGG));
+  SGG->setColumnCount(ColumnCount);
+  SGG->setRowCount(0);
+  SGG->verticalHeader()->hide();
+  SGG->verticalHeader()->setMinimumSectionSize(1);
+  SGG->verticalHeader()->setDefaultSectionSize(22);
+  SGG->horizontalHeader()->setMinimumSectionSize(1);
+  SGG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  SGG->horizontalHeader()->setStretchLastSection(false);
+  SGG->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SGG->setSelectionMode(QAbstractItemView::SingleSelection);
+  SGG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SGG->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  SGG->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  SGG->setShowGrid(true);
+  SGG->setWordWrap(false);
+  SGG->setAlternatingRowColors(true);
+  QPalette GridPalette = SGG->palette();
+  GridPalette.setColor(QPalette::AlternateBase, GridPalette.color(QPalette::ToolTipBase));
+  SGG->setPalette(GridPalette);
+  for (int Column = 0; Column < ColumnCount; ++Column) {
+    auto *Title = new QTableWidgetItem(QString::fromLatin1(Columns[Column].Title));
+    Title->setTextAlignment(Columns[Column].Alignment);
+    SGG->setHorizontalHeaderItem(Column, Title);
+    if (Columns[Column].Width > 0)
+      SGG->setColumnWidth(Column, Columns[Column].Width);
+    else
+      SGG->setColumnHidden(Column, true);
+  }
+
+  Panel1 = new QLabel(QStringLiteral("Select a location and press Ok or Cancel"), this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setAlignment(Qt::AlignCenter);
+  Panel1->setFixedHeight(26);
+  Panel1->setTextFormat(Qt::PlainText);
+  QPalette PanelPalette = Panel1->palette();
+  PanelPalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00)); // maroon
+  Panel1->setPalette(PanelPalette);
+
+  ButtonPanel1 = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  ButtonPanel1->setObjectName(QStringLiteral("ButtonPanel1"));
+  ButtonPanel1->setFixedHeight(34);
+  connect(ButtonPanel1, &QDialogButtonBox::accepted, this, &TGeoSearchForm::accept);
+  connect(ButtonPanel1, &QDialogButtonBox::rejected, this, &TGeoSearchForm::reject);
+
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+  Layout->addWidget(SGG, 1);
+  Layout->addWidget(Panel1);
+  auto *Buttons = new QHBoxLayout;
+  Buttons->setContentsMargins(6, 0, 6, 0);
+  Buttons->addWidget(ButtonPanel1);
+  Layout->addLayout(Buttons);
+
+  resize(457, 270);
+}
+
+TGeoSearchForm::~TGeoSearchForm() = default;
+
+void TGeoSearchForm::showEvent(QShowEvent *Event)
+{
+  QDialog::showEvent(Event);
+  if (FShown)
+    return;
+  FShown = true;
+  // The size the owner gave is the size the user keeps.
+  setFixedSize(size());
+  // Nothing may end the form before the lookup has run.
+  FBusy = true;
+  ButtonPanel1->setEnabled(false);
+  QMetaObject::invokeMethod(this, &TGeoSearchForm::StartLookup, Qt::QueuedConnection);
+}
+
+void TGeoSearchForm::StartLookup()
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  FNotice.clear();
+  QString Error;
+  try {
+    RunLookup();
+  } catch (const std::exception &E) {
+    Error = QString::fromUtf8(E.what());
+    if (Error.isEmpty())
+      Error = QStringLiteral("The place lookup failed.");
+  } catch (...) {
+    Error = QStringLiteral("The place lookup failed.");
+  }
+  // Whoever put up a wait cursor, the form leaves the default one.
+  while (QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
+  FBusy = false;
+  ButtonPanel1->setEnabled(true);
+  // As in a grid whose first row is current: OK right away takes the first place.
+  if (SGG->rowCount() > 0 && SGG->selectionModel()->selectedRows().isEmpty())
+    SGG->setCurrentCell(0, 0);
+  if (!Error.isEmpty())
+    ShowOnlineMessage(this, TOnlineMessageKind::Error, Error);
+  else if (!FNotice.isEmpty())
+    ShowOnlineMessage(this, TOnlineMessageKind::Notice, FNotice);
+}
+
+void TGeoSearchForm::RunLookup()
+{
+  SGG->setRowCount(0);
+  if (!CheckConnection(QUrl(FConfig.BaseURL).host(), FConfig)) {
+    FNotice = QStringLiteral("No connection available");
+    return;
+  }
+  Results = GetGeoCode(SearchText, FConfig, this);
+  SGG->setRowCount(0);
+  for (const TGCodeRec &Result : Results) {
+    const QString LatLng = ResultLatLng(Result);
+    Elevation = ElevationText(GetElevation(LatLng, FConfig));
+    TGTimeZoneRec Zone;
+    GetTimeZone(LatLng, Zone, ReferenceTimestamp, FConfig, this);
+    TimeZoneInfo = Zone;
+    AddRow(RowTexts(Result, Elevation, TimeZoneInfo, ReferenceDate));
+  }
+}
+
+void TGeoSearchForm::AddRow(const QStringList &Texts)
+{
+  const int Row = SGG->rowCount();
+  SGG->setRowCount(Row + 1);
+  for (int Column = 0; Column < ColumnCount; ++Column) {
+    auto *Item = new QTableWidgetItem(Texts.value(Column));
+    Item->setTextAlignment(Columns[Column].Alignment);
+    Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    SGG->setItem(Row, Column, Item);
+  }
+}
+
+QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Elevation,
+                                     const TGTimeZoneRec &Zone, const QString &ReferenceDate)
+{
+  using namespace AngleFormats;
+  const auto Raw = NumberFormat::TextToExtended(Zone.RawOffset, NumberFormat::ServiceDecimalSeparator);
+  const auto Dst = NumberFormat::TextToExtended(Zone.DstOffset, NumberFormat::ServiceDecimalSeparator);
+  if (!Raw || !Dst)
+    throw EGeoServiceError(QStringLiteral("The time-zone reply holds an offset that is not a number."));
+  return {
+      Utf8(Result.Address),
+      Utf8(Result.FirstType),
+      Utf8(Result.SecondType),
+      Utf8(DegreesTextToLatText(Result.Lat)),
+      Utf8(DegreesTextToLngText(Result.Lng)),
+      Elevation,
+      Utf8(Zone.TimeZoneId),
+      Utf8(Zone.TimeZoneName),
+      Utf8(SecondsTextToOffsetText(Zone.RawOffset)),
+      Utf8(SecondsTextToOffsetText(Zone.DstOffset)),
+      ReferenceDate,
+      Utf8(SecondsToOffsetText(*Raw + *Dst)),
+  };
+}
+
+QString TGeoSearchForm::ElevationText(const QString &ServiceText)
+{
+  const auto Value = NumberFormat::TextToExtended(ServiceText.toStdString(),
+                                                  NumberFormat::ServiceDecimalSeparator);
+  if (!Value)
+    return {};
+  return Utf8(NumberFormat::FormatFixed(*Value, 1, NumberFormat::DecimalSeparator()));
+}
+
+void TGeoSearchForm::accept()
+{
+  if (FBusy)
+    return;
+  const QModelIndexList Rows = SGG->selectionModel()->selectedRows();
+  if (Rows.isEmpty()) {
+    QDialog::reject();
+    return;
+  }
+  const int Row = Rows.first().row();
+  if (SGG->currentRow() != Row)
+    SGG->setCurrentCell(Row, 0);
+  QDialog::accept();
+}
+
+void TGeoSearchForm::reject()
+{
+  if (FBusy)
+    return;
+  QDialog::reject();
+}
+
+void TGeoSearchForm::closeEvent(QCloseEvent *Event)
+{
+  if (FBusy) {
+    Event->ignore();
+    return;
+  }
+  QDialog::closeEvent(Event);
+}

@@ -1,0 +1,81 @@
+// The place lookup form: a modal window that runs one lookup of a place
+// text once it is shown (the probe, the geocoding request, and an elevation
+// and a time-zone request for each place found) and lets the user pick one
+// of the places, one grid row each.
+//
+// Row layout of SGG (result rows 0..n-1, the titles are the header):
+//   0 place name, 1 description, 2 type, 3 latitude text, 4 longitude text,
+//   5 elevation (m), 6 time-zone id, 7 time-zone name, 8 standard offset
+//   text, 9 daylight-saving offset text, 10 ReferenceDate, 11 (hidden) the
+//   offset text of the total offset at the reference instant.
+#pragma once
+
+#include "online/geoservices.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCloseEvent;
+class QDialogButtonBox;
+class QLabel;
+class QShowEvent;
+class QTableWidget;
+
+class TGeoSearchForm : public QDialog {
+  Q_OBJECT
+
+public:
+  explicit TGeoSearchForm(QWidget *Owner,
+                          const TGeoServiceConfig &Config = DefaultGeoServiceConfig());
+  ~TGeoSearchForm() override;
+
+  // Set before showing: the place text as the user typed it, the date-time
+  // text shown in column 10, and the instant of the time-zone requests
+  // (seconds since 1970-01-01 00:00 UTC).
+  QString SearchText;
+  QString ReferenceDate;
+  long double ReferenceTimestamp = 0;
+
+  // Of the last lookup: its results, and the elevation text and time-zone
+  // answer of the last row filled.
+  TGCodeArray Results;
+  QString Elevation;
+  TGTimeZoneRec TimeZoneInfo;
+
+  QTableWidget *SGG = nullptr;
+  QLabel *Panel1 = nullptr;
+  QDialogButtonBox *ButtonPanel1 = nullptr;
+
+  // Whether the lookup is running (the form cannot be closed meanwhile).
+  bool Busy() const { return FBusy; }
+
+  // OK with a result row selected; otherwise the same as Cancel.
+  void accept() override;
+  void reject() override;
+
+  // The cell texts of one result row, in column order.
+  static QStringList RowTexts(const TGCodeRec &Result, const QString &Elevation,
+                              const TGTimeZoneRec &Zone, const QString &ReferenceDate);
+  // The elevation as the service writes it, shown with one decimal in the
+  // user's number format; empty for a text that is no number.
+  static QString ElevationText(const QString &ServiceText);
+
+protected:
+  // The lookup: fills SGG. Runs once, after the form is first shown, while
+  // the buttons are disabled and the wait cursor is up; errors it raises are
+  // shown by the form.
+  virtual void RunLookup();
+  const TGeoServiceConfig &Config() const { return FConfig; }
+
+  void showEvent(QShowEvent *Event) override;
+  void closeEvent(QCloseEvent *Event) override;
+
+private:
+  void StartLookup();
+  void AddRow(const QStringList &Texts);
+
+  TGeoServiceConfig FConfig;
+  bool FShown = false;
+  bool FBusy = false;
+  QString FNotice;
+};

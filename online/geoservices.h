@@ -1,0 +1,152 @@
+// The client of the web map services: a connectivity probe by one DNS
+// query, the geocoding, elevation and time-zone requests with their XML
+// replies, and the messages of their status words.
+//
+// Every call runs on the GUI thread and blocks it until the answer is in: the
+// requests wait in a local event loop that takes no user input, each for at
+// most the request time-out; the probe waits at most the probe time-out.
+// Failures of the transport or of the reply's format (no connection, TLS,
+// an HTTP status outside 2xx, a time-out, a body that is not well-formed XML)
+// raise EGeoServiceError; status words that are not OK are answers, not
+// errors. No message or exception text holds a request address: the API key
+// travels in it.
+#pragma once
+
+#include "online/webupgrade.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Where the requests and the probe go.
+struct TGeoServiceConfig {
+  // Scheme, host and port of the map services, without a trailing slash;
+  // the host is also the name the probe asks for.
+  QString BaseURL = QStringLiteral("https://maps.googleapis.com");
+  // The public DNS server that the probe asks (an IPv4 or IPv6 address).
+  QString DnsServer = QStringLiteral("8.8.8.8");
+  quint16 DnsPort = 53;
+  int ProbeTimeoutMs = 5000;
+  // Sent as "key=" with every request when not empty; never shown or logged.
+  QString ApiKey;
+  // TLS settings (certificates are always verified) and the time-out of one
+  // whole request.
+  TNetworkSettings Network;
+};
+
+// The configuration used when none is given: the values above unless
+// replaced (the program puts the API key from its settings file in).
+TGeoServiceConfig DefaultGeoServiceConfig();
+void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config);
+
+// The API key kept in a settings file: key "MapApiKey" of the section
+// "Orvatide". Empty when the file or the key is missing or unreadable.
+QString ReadMapApiKey(const QString &IniFileName);
+
+// A failure of a request that the caller reports.
+class EGeoServiceError : public std::runtime_error {
+public:
+  explicit EGeoServiceError(const QString &Message)
+      : std::runtime_error(Message.toStdString()) {}
+  QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// Byte widths of the record fields: a longer text is cut at the last whole
+// UTF-8 character within its width.
+inline constexpr std::size_t AddressWidth = 100;
+inline constexpr std::size_t TypeWidth = 50;
+inline constexpr std::size_t CoordinateWidth = 20;
+inline constexpr std::size_t ZoneTextWidth = 50;
+inline constexpr std::size_t OffsetWidth = 20;
+
+// The text cut after at most Width bytes, at a character boundary.
+std::string CutUtf8(const QString &Text, std::size_t Width);
+
+// One geocoding result (UTF-8 texts). Lat and Lng are decimal degrees
+// (north and east positive) exactly as the service writes them.
+struct TGCodeRec {
+  std::string Address;    // formatted_address, AddressWidth
+  std::string FirstType;  // the first type, TypeWidth
+  std::string SecondType; // the node right after it when that is a type, TypeWidth
+  std::string Lat;        // geometry/location/lat, CoordinateWidth
+  std::string Lng;        // geometry/location/lng, CoordinateWidth
+};
+using TGCodeArray = std::vector<TGCodeRec>;
+
+// The time-zone answer for one place; the offsets are the service's decimal
+// texts of seconds (standard offset, and daylight saving at the instant).
+struct TGTimeZoneRec {
+  std::string TimeZoneId;        // ZoneTextWidth
+  std::string TimeZoneName;      // ZoneTextWidth
+  std::string RawOffset = "0";   // OffsetWidth
+  std::string DstOffset = "0";   // OffsetWidth
+};
+
+// True when the configured DNS server answers an A query for Host (class
+// IN, recursion desired) with at least one record in its answer section
+// within the probe time-out; false on any error, silently. The system's own
+// resolver is not used.
+bool CheckConnection(const QString &Host);
+bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config);
+
+// The results for the address as the user typed it, in reply order. A status
+// that is not OK shows "Location Not Found: " and the status text as a notice
+// (over Parent) and gives no results.
+TGCodeArray GetGeoCode(const QString &Address, QWidget *Parent = nullptr);
+TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config,
+                       QWidget *Parent = nullptr);
+
+// The elevation in metres as the service writes it, or empty text when its
+// status is not OK (nothing shown). LatLng: "lat,lng" in decimal degrees
+// with full stops.
+QString GetElevation(const QString &LatLng);
+QString GetElevation(const QString &LatLng, const TGeoServiceConfig &Config);
+
+// Fills Rec (first reset to its initial values) with the time zone at the
+// place and instant (seconds since 1970-01-01 00:00 UTC). A status that is
+// not OK shows "Time Zone Not Found: " and the status text as a notice and
+// leaves Rec at its initial values.
+void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp,
+                 QWidget *Parent = nullptr);
+void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp,
+                 const TGeoServiceConfig &Config, QWidget *Parent = nullptr);
+
+// The message text of a status word, by its first letter.
+QString StatusToText(const QString &Status);
+
+// ---------------------------------------------------------------------------
+// The pieces of the requests, for the form and the tests.
+
+// The request addresses. The address text is percent-encoded with each blank
+// as "+"; the comma after it is always there.
+QString GeoCodeURL(const QString &Address, const TGeoServiceConfig &Config);
+QString ElevationURL(const QString &LatLng, const TGeoServiceConfig &Config);
+QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config);
+
+// The "lat,lng" text of a result's coordinates, each read as a number and
+// written again with a full stop (an empty part for one that is no number).
+QString ResultLatLng(const TGCodeRec &Result);
+
+// The replies. Each raises EGeoServiceError for a body that is not
+// well-formed XML. Status: the upper-cased text of the document element's
+// first status child (empty when there is none).
+struct TGeoCodeReply {
+  QString Status;
+  TGCodeArray Results; // empty unless Status is "OK"
+};
+struct TElevationReply {
+  QString Status;
+  QString Elevation; // empty unless Status is "OK"
+};
+struct TTimeZoneReply {
+  QString Status;
+  TGTimeZoneRec Zone; // initial values unless Status is "OK"
+};
+TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body);
+TElevationReply ReadElevationReply(const QByteArray &Body);
+TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body);

@@ -1,0 +1,113 @@
+// The replies of the map services: any bytes, read as a geocoding, an
+// elevation and a time-zone reply, either give an error of the service or
+// records whose texts are whole UTF-8 characters within their widths; the
+// texts built from them for the next requests and for the grid keep their
+// forms.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "fuzzsupport.h"
+#include "numberformat.h"
+#include "online/geosearchform.h"
+#include "online/geoservices.h"
+
+namespace {
+
+bool WithinWidth(const std::string &Text, std::size_t Width)
+{
+  if (Text.size() > Width)
+    return false;
+  const QString Decoded = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+  // Bytes that are not whole UTF-8 characters would not come back as they are.
+  return Decoded.toStdString() == Text;
+}
+
+bool IsUpper(const QString &Status)
+{
+  return Status == Status.toUpper();
+}
+
+// Digits, full stops and signs around one comma.
+bool IsLatLng(const QString &Text)
+{
+  if (Text.count(QLatin1Char(',')) != 1)
+    return false;
+  for (const QChar C : Text)
+    if (!C.isDigit() && C != QLatin1Char('.') && C != QLatin1Char('-') && C != QLatin1Char(','))
+      return false;
+  return true;
+}
+
+// An optional minus, digits, the user's separator and one digit.
+bool IsOneDecimal(const QString &Text)
+{
+  qsizetype I = Text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const qsizetype Digits = I;
+  while (I < Text.size() && Text[I].isDigit())
+    ++I;
+  return I > Digits && I + 2 == Text.size() &&
+         Text[I] == QLatin1Char(NumberFormat::DecimalSeparator()) && Text[I + 1].isDigit();
+}
+
+void CheckZone(const TGTimeZoneRec &Zone)
+{
+  FUZZ_CHECK(WithinWidth(Zone.TimeZoneId, ZoneTextWidth));
+  FUZZ_CHECK(WithinWidth(Zone.TimeZoneName, ZoneTextWidth));
+  FUZZ_CHECK(WithinWidth(Zone.RawOffset, OffsetWidth));
+  FUZZ_CHECK(WithinWidth(Zone.DstOffset, OffsetWidth));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+  const QByteArray Body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+  TGTimeZoneRec Zone;
+  try {
+    const TTimeZoneReply Reply = ReadTimeZoneReply(Body);
+    FUZZ_CHECK(IsUpper(Reply.Status));
+    CheckZone(Reply.Zone);
+    if (Reply.Status != QLatin1String("OK")) {
+      FUZZ_CHECK(Reply.Zone.RawOffset == "0" && Reply.Zone.DstOffset == "0");
+      FUZZ_CHECK(Reply.Zone.TimeZoneId.empty() && Reply.Zone.TimeZoneName.empty());
+    }
+    Zone = Reply.Zone;
+  } catch (const EGeoServiceError &) {
+  }
+
+  try {
+    const TElevationReply Reply = ReadElevationReply(Body);
+    FUZZ_CHECK(IsUpper(Reply.Status));
+    FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Elevation.isEmpty());
+    // Shown with one decimal, or not at all.
+    const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
+    if (!Shown.isEmpty())
+      FUZZ_CHECK(IsOneDecimal(Shown));
+  } catch (const EGeoServiceError &) {
+  }
+
+  try {
+    const TGeoCodeReply Reply = ReadGeoCodeReply(Body);
+    FUZZ_CHECK(IsUpper(Reply.Status));
+    FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Results.empty());
+    for (const TGCodeRec &Result : Reply.Results) {
+      FUZZ_CHECK(WithinWidth(Result.Address, AddressWidth));
+      FUZZ_CHECK(WithinWidth(Result.FirstType, TypeWidth));
+      FUZZ_CHECK(WithinWidth(Result.SecondType, TypeWidth));
+      FUZZ_CHECK(WithinWidth(Result.Lat, CoordinateWidth));
+      FUZZ_CHECK(WithinWidth(Result.Lng, CoordinateWidth));
+      FUZZ_CHECK(Result.FirstType.empty() ? Result.SecondType.empty() : true);
+      FUZZ_CHECK(IsLatLng(ResultLatLng(Result)));
+      try {
+        const QStringList Row = TGeoSearchForm::RowTexts(Result, QString(), Zone, QString());
+        FUZZ_CHECK(Row.size() == 12);
+      } catch (const EGeoServiceError &) {
+        // An offset of the zone that is no number.
+      }
+    }
+  } catch (const EGeoServiceError &) {
+  }
+  return 0;
+}

@@ -1,0 +1,468 @@
+// The place lookup form: its grid, its buttons and the lookup it runs
+// against the tests' own HTTPS and DNS servers.
+#include "geotestsupport.h"
+#include "numberformat.h"
+#include "online/geosearchform.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form whose lookup is given by the test.
+class TFakeLookupForm : public TGeoSearchForm {
+public:
+  explicit TFakeLookupForm(std::function<void(TFakeLookupForm &)> Lookup)
+      : TGeoSearchForm(nullptr), FLookup(std::move(Lookup))
+  {
+  }
+  using TGeoSearchForm::closeEvent;
+  int Lookups = 0;
+  bool WasBusy = false;
+  bool ButtonsEnabledDuringLookup = true;
+  void AddTexts(const QStringList &Texts)
+  {
+    const int Row = SGG->rowCount();
+    SGG->setRowCount(Row + 1);
+    for (int Column = 0; Column < Texts.size(); ++Column)
+      SGG->setItem(Row, Column, new QTableWidgetItem(Texts[Column]));
+  }
+
+protected:
+  void RunLookup() override
+  {
+    ++Lookups;
+    WasBusy = Busy();
+    ButtonsEnabledDuringLookup = ButtonPanel1->isEnabled();
+    FLookup(*this);
+  }
+
+private:
+  std::function<void(TFakeLookupForm &)> FLookup;
+};
+
+QString Cell(const QTableWidget *Grid, int Row, int Column)
+{
+  const QTableWidgetItem *Item = Grid->item(Row, Column);
+  return Item ? Item->text() : QStringLiteral("<none>");
+}
+
+bool ShowAndWait(TGeoSearchForm &Form)
+{
+  Form.show();
+  // The lookup starts from the event loop once the form is shown.
+  return WaitUntil([&Form] { return !Form.Busy(); }, 20000);
+}
+
+} // namespace
+
+TEST(GeoSearchForm, LayoutAsDesigned)
+{
+  TGeoSearchForm Form(nullptr);
+  EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tessavine - Geocoding"));
+  EXPECT_FALSE(Form.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(Form.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_EQ(Form.SearchText, QString());
+  EXPECT_EQ(Form.ReferenceTimestamp, 0.0L);
+  ASSERT_EQ(Form.SGG->columnCount(), 12);
+  EXPECT_EQ(Form.SGG->rowCount(), 0);
+  EXPECT_EQ(Form.SGG->currentRow(), -1);
+  struct TColumnCase {
+    const char *Title;
+    int Width;
+    Qt::Alignment Alignment;
+  };
+  const Qt::Alignment L = Qt::AlignLeft | Qt::AlignVCenter;
+  const Qt::Alignment C = Qt::AlignCenter;
+  const TColumnCase Columns[] = {
+      {"Location(s) found:", 130, L}, {"Description", 80, L},  {"Type", 50, L},
+      {"Latitude", 80, C},            {"Longitude", 80, C},    {"Elevation(m)", 100, C},
+      {"Time Zone ID", 100, L},       {"Time Zone Name", 120, C}, {"Offset", 80, C},
+      {"DST Offset", 80, C},          {"TZ Reference Date", 120, L}, {"TZ", -1, L},
+  };
+  for (int Column = 0; Column < 12; ++Column) {
+    SCOPED_TRACE(Column);
+    const QTableWidgetItem *Title = Form.SGG->horizontalHeaderItem(Column);
+    ASSERT_NE(Title, nullptr);
+    EXPECT_EQ(Title->text(), QString::fromLatin1(Columns[Column].Title));
+    EXPECT_EQ(Qt::Alignment(Title->textAlignment()), Columns[Column].Alignment);
+    EXPECT_EQ(Form.SGG->isColumnHidden(Column), Columns[Column].Width < 0);
+    if (Columns[Column].Width > 0)
+      EXPECT_EQ(Form.SGG->columnWidth(Column), Columns[Column].Width);
+  }
+  EXPECT_EQ(Form.SGG->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(Form.SGG->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(Form.SGG->alternatingRowColors());
+  EXPECT_EQ(Form.SGG->verticalHeader()->defaultSectionSize(), 22);
+  EXPECT_EQ(Form.Panel1->text(), QStringLiteral("Select a location and press Ok or Cancel"));
+  EXPECT_EQ(Form.Panel1->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+  EXPECT_EQ(Form.Panel1->height(), 26);
+  EXPECT_NE(Form.ButtonPanel1->button(QDialogButtonBox::Ok), nullptr);
+  EXPECT_NE(Form.ButtonPanel1->button(QDialogButtonBox::Cancel), nullptr);
+}
+
+TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled)
+{
+  TMessageRecorder Recorder;
+  QApplication::setOverrideCursor(Qt::WaitCursor); // as the setup window does
+  TFakeLookupForm Form([](TFakeLookupForm &F) {
+    F.AddTexts({"Rome", "locality", "political", "41N54'10\"", "012E29'46\"", "20.0"});
+  });
+  EXPECT_EQ(Form.Lookups, 0);
+  Form.resize(600, 150); // as the setup window places it
+  ASSERT_TRUE(ShowAndWait(Form));
+  EXPECT_EQ(Form.Lookups, 1);
+  // The user cannot change the size it was shown with.
+  EXPECT_EQ(Form.size(), QSize(600, 150));
+  EXPECT_EQ(Form.minimumSize(), QSize(600, 150));
+  EXPECT_EQ(Form.maximumSize(), QSize(600, 150));
+  EXPECT_TRUE(Form.WasBusy);
+  EXPECT_FALSE(Form.ButtonsEnabledDuringLookup);
+  EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The first place is current, as in a grid whose first row is.
+  EXPECT_EQ(Form.SGG->currentRow(), 0);
+  Form.hide();
+  Form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Form.Lookups, 1);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST(GeoSearchForm, OkTakesTheChosenRowAndWithoutOneCountsAsCancel)
+{
+  TMessageRecorder Recorder;
+  auto TwoPlaces = [](TFakeLookupForm &F) {
+    F.AddTexts({"Rome", "", "", "41N54'10\"", "012E29'46\"", "", "", "", "", "", "", "+01:00"});
+    F.AddTexts({"Paris", "", "", "48N51'24\"", "002E21'08\"", "", "", "", "", "", "", "+02:00"});
+  };
+  {
+    TFakeLookupForm Form(TwoPlaces);
+    ASSERT_TRUE(ShowAndWait(Form));
+    Form.SGG->setCurrentCell(1, 0);
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
+    ASSERT_EQ(Form.SGG->currentRow(), 1);
+    EXPECT_EQ(Cell(Form.SGG, 1, 0), QStringLiteral("Paris"));
+    EXPECT_EQ(Cell(Form.SGG, 1, 3), QStringLiteral("48N51'24\""));
+    EXPECT_EQ(Cell(Form.SGG, 1, 4), QStringLiteral("002E21'08\""));
+    EXPECT_EQ(Cell(Form.SGG, 1, 11), QStringLiteral("+02:00"));
+  }
+  {
+    TFakeLookupForm Form(TwoPlaces);
+    ASSERT_TRUE(ShowAndWait(Form));
+    Form.SGG->clearSelection();
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(Form.result(), QDialog::Rejected);
+  }
+  {
+    TFakeLookupForm Form([](TFakeLookupForm &) {});
+    ASSERT_TRUE(ShowAndWait(Form));
+    EXPECT_EQ(Form.SGG->currentRow(), -1);
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(Form.result(), QDialog::Rejected);
+  }
+}
+
+TEST(GeoSearchForm, ExecEndsWithTheButtons)
+{
+  TMessageRecorder Recorder;
+  TFakeLookupForm Form([](TFakeLookupForm &F) { F.AddTexts({"Rome"}); });
+  QTimer::singleShot(0, &Form, [&Form] {
+    WaitUntil([&Form] { return !Form.Busy(); });
+    Form.ButtonPanel1->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_EQ(Form.exec(), QDialog::Accepted);
+  EXPECT_EQ(Form.SGG->currentRow(), 0);
+}
+
+TEST(GeoSearchForm, CannotBeClosedWhileTheLookupRunsEscapeAfterwardsCancels)
+{
+  TMessageRecorder Recorder;
+  bool ClosedDuringLookup = false;
+  bool EscapedDuringLookup = false;
+  TFakeLookupForm Form([&](TFakeLookupForm &F) {
+    F.reject();
+    QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&F, &Escape);
+    EscapedDuringLookup = !F.isVisible();
+    F.close();
+    ClosedDuringLookup = !F.isVisible();
+  });
+  ASSERT_TRUE(ShowAndWait(Form));
+  EXPECT_FALSE(EscapedDuringLookup);
+  EXPECT_FALSE(ClosedDuringLookup);
+  EXPECT_TRUE(Form.isVisible());
+  QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&Form, &Escape);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Form.result(), QDialog::Rejected);
+}
+
+TEST(GeoSearchForm, ErrorOfTheLookupIsShownAndTheCursorReset)
+{
+  TMessageRecorder Recorder;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TFakeLookupForm Form([](TFakeLookupForm &F) {
+    F.AddTexts({"Rome"});
+    throw EGeoServiceError(QStringLiteral("The map service answered with the status 404."));
+  });
+  ASSERT_TRUE(ShowAndWait(Form));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+  EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("The map service answered with the status 404."));
+  EXPECT_EQ(Form.SGG->rowCount(), 1);
+  EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
+}
+
+TEST(GeoSearchForm, ColumnsWidenToTheirTextOnPaintAndNeverNarrow)
+{
+  TMessageRecorder Recorder;
+  const QString Long = QStringLiteral("A place name far wider than the first column of the grid");
+  TFakeLookupForm Form([&Long](TFakeLookupForm &F) { F.AddTexts({Long, "x"}); });
+  Form.resize(900, 300);
+  ASSERT_TRUE(ShowAndWait(Form));
+  Form.SGG->grab();
+  QApplication::processEvents();
+  const int Needed = Form.SGG->fontMetrics().horizontalAdvance(Long) + 10;
+  ASSERT_GT(Needed, 130);
+  EXPECT_EQ(Form.SGG->columnWidth(0), Needed);
+  EXPECT_EQ(Form.SGG->columnWidth(1), 80);
+  Form.SGG->item(0, 0)->setText(QStringLiteral("Rome"));
+  Form.SGG->grab();
+  QApplication::processEvents();
+  EXPECT_EQ(Form.SGG->columnWidth(0), Needed);
+  EXPECT_TRUE(Form.SGG->isColumnHidden(11));
+}
+
+// ---------------------------------------------------------------------------
+// The whole lookup against the tests' HTTPS and DNS servers.
+
+namespace {
+
+struct TServedPlace {
+  TPlace Place;
+  QByteArray LatLng; // as the requests carry it
+  QByteArray Elevation; // the elevation reply
+  QByteArray Zone;      // the time-zone reply
+};
+
+class GeoLookup : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!TTestCertificate::Get().IsValid())
+      GTEST_SKIP() << "no TLS or no openssl command";
+    ASSERT_TRUE(Server.IsListening());
+  }
+  void TearDown() override { NumberFormat::SetDecimalSeparatorSource({}); }
+
+  // Routes the geocoding reply for "Rome" and the replies of each place.
+  void Serve(const QList<TServedPlace> &Places, const QByteArray &Status = "OK")
+  {
+    QList<TPlace> Found;
+    for (const TServedPlace &P : Places)
+      Found.append(P.Place);
+    Server.Route(GeoCodePath("Rome"), TReply::Ok(GeoCodeXml(Status, Found)));
+    for (const TServedPlace &P : Places) {
+      Server.Route(ElevationPath(P.LatLng), TReply::Ok(P.Elevation));
+      Server.Route(TimeZonePath(P.LatLng, "1700000000.500"), TReply::Ok(P.Zone));
+    }
+  }
+
+  // Runs one lookup for "Rome" and returns the grid's texts.
+  QList<QStringList> Lookup()
+  {
+    TGeoSearchForm Form(nullptr, TestConfig(Server, Dns.Port()));
+    Form.SearchText = QStringLiteral("Rome");
+    Form.ReferenceDate = QStringLiteral("AD 2023-11-14 22:13:20");
+    Form.ReferenceTimestamp = 1700000000.5L;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EXPECT_TRUE(ShowAndWait(Form));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
+    QList<QStringList> Rows;
+    for (int Row = 0; Row < Form.SGG->rowCount(); ++Row) {
+      QStringList Texts;
+      for (int Column = 0; Column < 12; ++Column)
+        Texts.append(Cell(Form.SGG, Row, Column));
+      Rows.append(Texts);
+    }
+    return Rows;
+  }
+
+  QList<QByteArray> Paths() const
+  {
+    QList<QByteArray> Result;
+    for (const TRequestSeen &Seen : Server.Requests())
+      Result.append(Seen.Path);
+    return Result;
+  }
+
+  TTestServer Server{true};
+  TFakeDns Dns;
+  TMessageRecorder Recorder;
+};
+
+const TServedPlace RomeIT{{"Rome, Italy", "41.9027835", "12.4963655", {"locality"}},
+                          "41.9027835,12.4963655",
+                          ElevationXml("OK", "20.637"),
+                          TimeZoneXml("OK", "3600", "3600", "Europe/Rome",
+                                      "Central European Summer Time")};
+const TServedPlace RomeGA{{"Rome, GA, USA", "34.257038", "-85.1646726", {"locality", "political"}},
+                          "34.257038,-85.1646726",
+                          ElevationXml("OK", "185.04"),
+                          TimeZoneXml("OK", "-18000.0", "0.0", "America/New_York",
+                                      "Eastern Standard Time")};
+const TServedPlace RomeNY{{"Rome, NY, USA", "43.2128473", "-75.4557304", {"locality", "political"}},
+                          "43.2128473,-75.4557304",
+                          ElevationXml("OK", "-0.04"),
+                          TimeZoneXml("OK", "-18000", "0", "America/New_York",
+                                      "Eastern Standard Time")};
+
+const QStringList RomeITRow = {"Rome, Italy", "locality", "", "41N54'10\"", "012E29'47\"",
+                               "20.6", "Europe/Rome", "Central European Summer Time",
+                               "+01:00", "+01:00", "AD 2023-11-14 22:13:20", "+02:00"};
+const QStringList RomeGARow = {"Rome, GA, USA", "locality", "political", "34N15'25\"",
+                               "085W09'53\"", "185.0", "America/New_York",
+                               "Eastern Standard Time", "-05:00", "+00:00",
+                               "AD 2023-11-14 22:13:20", "-05:00"};
+const QStringList RomeNYRow = {"Rome, NY, USA", "locality", "political", "43N12'46\"",
+                               "075W27'21\"", "0.0", "America/New_York",
+                               "Eastern Standard Time", "-05:00", "+00:00",
+                               "AD 2023-11-14 22:13:20", "-05:00"};
+
+} // namespace
+
+TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  Serve({RomeIT, RomeGA, RomeNY});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 3);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  EXPECT_EQ(Rows[1], RomeGARow);
+  EXPECT_EQ(Rows[2], RomeNYRow);
+  const QList<QByteArray> Expected = {
+      GeoCodePath("Rome"),
+      ElevationPath(RomeIT.LatLng), TimeZonePath(RomeIT.LatLng, "1700000000.500"),
+      ElevationPath(RomeGA.LatLng), TimeZonePath(RomeGA.LatLng, "1700000000.500"),
+      ElevationPath(RomeNY.LatLng), TimeZonePath(RomeNY.LatLng, "1700000000.500")};
+  EXPECT_EQ(Paths(), Expected);
+  EXPECT_EQ(Dns.Queries().size(), 1);
+  EXPECT_EQ(Dns.Queries().value(0).Name, "127.0.0.1"); // the map host's name
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoLookup, TheSameUnderAGermanLocale)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  Serve({RomeIT, RomeGA, RomeNY});
+  const QList<QStringList> English = Lookup();
+  const QList<QByteArray> EnglishPaths = Paths();
+
+  // The user's numbers now have a decimal comma; where the system has the
+  // real locale, the C and C++ libraries use it too.
+  NumberFormat::SetDecimalSeparatorSource([] { return ','; });
+  const QLocale PreviousQt;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const std::string PreviousC = std::setlocale(LC_ALL, nullptr);
+  std::locale PreviousCpp;
+  bool RealLocale = false;
+  try {
+    PreviousCpp = std::locale::global(std::locale("de_DE.UTF-8"));
+    RealLocale = true;
+  } catch (const std::exception &) {
+  }
+  const qsizetype Before = Server.Requests().size();
+  const QList<QStringList> German = Lookup();
+  const QList<QByteArray> GermanPaths = Paths().mid(Before);
+  if (RealLocale)
+    std::locale::global(PreviousCpp);
+  std::setlocale(LC_ALL, PreviousC.c_str());
+  QLocale::setDefault(PreviousQt);
+
+  EXPECT_EQ(GermanPaths, EnglishPaths);
+  ASSERT_EQ(German.size(), 3);
+  QList<QStringList> Expected = English;
+  Expected[0][5] = QStringLiteral("20,6");
+  Expected[1][5] = QStringLiteral("185,0");
+  Expected[2][5] = QStringLiteral("0,0");
+  EXPECT_EQ(German, Expected);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoLookup, ZoneOrElevationNotFoundStillGivesTheRow)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  TServedPlace NoZone = RomeGA;
+  NoZone.Zone = TimeZoneXml("ZERO_RESULTS", "-18000", "0");
+  TServedPlace NoElevation = RomeNY;
+  NoElevation.Elevation = ElevationXml("INVALID_REQUEST", "12");
+  Serve({RomeIT, NoZone, NoElevation});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 3);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  QStringList Expected = RomeGARow;
+  Expected[6] = Expected[7] = QString();
+  Expected[8] = Expected[9] = Expected[11] = QStringLiteral("+00:00");
+  EXPECT_EQ(Rows[1], Expected);
+  Expected = RomeNYRow;
+  Expected[5] = QString();
+  EXPECT_EQ(Rows[2], Expected);
+  EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Time Zone Not Found: No results")});
+}
+
+TEST_F(GeoLookup, AnErrorOnTheSecondPlaceKeepsTheFirstRow)
+{
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  Serve({RomeIT, RomeGA, RomeNY});
+  Server.Route(ElevationPath(RomeGA.LatLng), TReply::Code(404));
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 1);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+  EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("The map service answered with the status 404."));
+  EXPECT_EQ(Server.RequestsFor(TimeZonePath(RomeGA.LatLng, "1700000000.500")), 0);
+  EXPECT_EQ(Server.RequestsFor(ElevationPath(RomeNY.LatLng)), 0);
+}
+
+TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup)
+{
+  TServedPlace Broken = RomeGA;
+  Broken.Zone = TimeZoneXml("OK", "", "0");
+  Serve({RomeIT, Broken});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 1);
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+}
+
+TEST_F(GeoLookup, NothingFound)
+{
+  Serve({RomeIT}, "ZERO_RESULTS");
+  EXPECT_TRUE(Lookup().isEmpty());
+  EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Location Not Found: No results")});
+  EXPECT_EQ(Paths(), QList<QByteArray>{GeoCodePath("Rome")});
+}
+
+TEST_F(GeoLookup, FailedProbeSendsNoRequest)
+{
+  Dns.SetMode(TFakeDns::TMode::Refuse);
+  Serve({RomeIT});
+  EXPECT_TRUE(Lookup().isEmpty());
+  EXPECT_TRUE(Server.Requests().isEmpty());
+  ASSERT_EQ(Recorder.Messages.size(), 1);
+  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Notice);
+  EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("No connection available"));
+}

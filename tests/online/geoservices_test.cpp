@@ -1,0 +1,378 @@
+// The map service client against the tests' own HTTPS server and DNS server
+// on 127.0.0.1.
+#include "geotestsupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GeoServices : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!TTestCertificate::Get().IsValid())
+      GTEST_SKIP() << "no TLS or no openssl command";
+    ASSERT_TRUE(Server.IsListening());
+    ASSERT_NE(Dns.Port(), 0);
+    Config = TestConfig(Server, Dns.Port());
+  }
+
+  TTestServer Server{true};
+  TFakeDns Dns;
+  TGeoServiceConfig Config;
+  TMessageRecorder Recorder;
+};
+
+const TPlace Rome{"Rome, Metropolitan City of Rome, Italy", "41.9027835", "12.4963655"};
+const TPlace Paris{"Paris, France", "48.856614", "2.3522219"};
+const TPlace Lima{"Lima, Peru", "-12.0463731", "-77.042754"};
+
+std::string Utf8(const char *Text)
+{
+  return std::string(Text);
+}
+
+} // namespace
+
+TEST_F(GeoServices, RequestAddressesAndHeaders)
+{
+  struct TCase {
+    const char *Name;
+    QString Address;
+    QByteArray Path;
+  };
+  const TCase Cases[] = {
+      {"two words", QStringLiteral("Rome Italy"), GeoCodePath("Rome+Italy")},
+      {"comma kept", QStringLiteral("Rome, Italy"), GeoCodePath("Rome,+Italy")},
+      {"ampersand and number sign", QStringLiteral("A&B #1"), GeoCodePath("A%26B+%231")},
+      {"plus and equals", QStringLiteral("1+1=2"), GeoCodePath("1%2B1%3D2")},
+      {"non-ASCII", QStringLiteral("Zürich Straße"), GeoCodePath("Z%C3%BCrich+Stra%C3%9Fe")},
+      {"empty", QString(), GeoCodePath("")},
+  };
+  Server.RouteOthers(TReply::Ok(GeoCodeXml("ZERO_RESULTS", {})));
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const qsizetype Before = Server.Requests().size();
+    GetGeoCode(Case.Address, Config);
+    ASSERT_EQ(Server.Requests().size(), Before + 1);
+    const TRequestSeen &Seen = Server.Requests().last();
+    EXPECT_EQ(Seen.Path.toStdString(), Case.Path.toStdString());
+    EXPECT_EQ(Seen.Header("Accept"),
+              "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(Seen.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(Seen.Header("Accept-Charset"), "UTF-8");
+    EXPECT_EQ(Seen.Header("Content-Encoding"), "UTF-8");
+    EXPECT_EQ(Seen.UserAgent,
+              "Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US) AppleWebKit/534.10 (KHTML, like "
+              "Gecko) Chrome/8.0.552.224 Safari/534.10");
+  }
+
+  Server.RouteOthers(TReply::Ok(ElevationXml("OK", "20.1")));
+  GetElevation(QStringLiteral("41.9,12.5"), Config);
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(), ElevationPath("41.9,12.5").toStdString());
+  EXPECT_EQ(Server.Requests().last().Header("Accept-Charset"), "");
+  EXPECT_EQ(Server.Requests().last().Header("Content-Type"), "application/x-www-form-urlencoded");
+
+  Server.RouteOthers(TReply::Ok(TimeZoneXml("OK", "3600", "0")));
+  TGTimeZoneRec Zone;
+  GetTimeZone(QStringLiteral("-12.5,-77"), Zone, 1700000000.25L, Config);
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(), TimeZonePath("-12.5,-77", "1700000000.250").toStdString());
+  EXPECT_EQ(Server.Requests().last().Header("Content-Encoding"), "");
+
+  // With a key, each request carries it last.
+  Config.ApiKey = QStringLiteral("AIza k&=");
+  Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1")));
+  GetElevation(QStringLiteral("1,2"), Config);
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(), (ElevationPath("1,2") + "&key=AIza%20k%26%3D").toStdString());
+  Server.RouteOthers(TReply::Ok(GeoCodeXml("ZERO_RESULTS", {})));
+  GetGeoCode(QStringLiteral("x"), Config);
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(), (GeoCodePath("x") + "&key=AIza%20k%26%3D").toStdString());
+  GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(), (TimeZonePath("1,2", "0.000") + "&key=AIza%20k%26%3D").toStdString());
+}
+
+TEST_F(GeoServices, GeoCodeReplies)
+{
+  struct TCase {
+    const char *Name;
+    QByteArray Body;
+    std::vector<TGCodeRec> Results;
+    QStringList Messages;
+  };
+  // 102 bytes: an é that ends at byte 100, and one that would end at byte 101.
+  const QByteArray Long = QByteArray(98, 'a') + "\xC3\xA9" + "bc";
+  const QByteArray Cut100 = QByteArray(98, 'a') + "\xC3\xA9";
+  const QByteArray Cut99 = QByteArray(99, 'b') + "\xC3\xA9";
+  const QByteArray Head = "<?xml version=\"1.0\"?><GeocodeResponse><status>OK</status>";
+  const TCase Cases[] = {
+      {"three results in order",
+       GeoCodeXml("OK", {Rome, Paris, Lima}),
+       {{Rome.Address.toStdString(), "locality", "political", "41.9027835", "12.4963655"},
+        {"Paris, France", "locality", "political", "48.856614", "2.3522219"},
+        {"Lima, Peru", "locality", "political", "-12.0463731", "-77.042754"}},
+       {}},
+      {"OK without results", GeoCodeXml("OK", {}), {}, {}},
+      {"one type", GeoCodeXml("OK", {TPlace{"Rome", "1", "2", {"locality"}}}),
+       {{"Rome", "locality", "", "1", "2"}}, {}},
+      {"type then address",
+       Head + "<result><type>route</type><formatted_address>Via</formatted_address>"
+              "<type>political</type></result></GeocodeResponse>",
+       {{"Via", "route", "", "", ""}}, {}},
+      {"three types", GeoCodeXml("OK", {TPlace{"X", "1", "2", {"a", "b", "c"}}}),
+       {{"X", "a", "b", "1", "2"}}, {}},
+      {"comment after the first type",
+       Head + "<result><type>a</type><!-- note --><type>b</type></result></GeocodeResponse>",
+       {{"", "a", "", "", ""}}, {}},
+      {"no geometry", GeoCodeXml("OK", {TPlace{"Nowhere", {}, {}, {"a"}}}),
+       {{"Nowhere", "a", "", "", ""}}, {}},
+      {"geometry without location",
+       Head + "<result><geometry><bounds/></geometry></result></GeocodeResponse>",
+       {{"", "", "", "", ""}}, {}},
+      {"long address cut after a whole character",
+       GeoCodeXml("OK", {TPlace{Long, "1", "2", {"a"}}}),
+       {{Cut100.toStdString(), "a", "", "1", "2"}}, {}},
+      {"long address cut before a character",
+       GeoCodeXml("OK", {TPlace{Cut99 + "z", "1", "2", {"a"}}}),
+       {{QByteArray(99, 'b').toStdString(), "a", "", "1", "2"}}, {}},
+      {"long coordinate", GeoCodeXml("OK", {TPlace{"A", "41.90278350000000000001234", "2", {}}}),
+       {{"A", "", "", "41.90278350000000000", "2"}}, {}},
+      {"lower-case ok", GeoCodeXml("ok", {Paris}),
+       {{"Paris, France", "locality", "political", "48.856614", "2.3522219"}}, {}},
+      {"zero results", GeoCodeXml("ZERO_RESULTS", {Paris}), {},
+       {"Location Not Found: No results"}},
+      {"quota", GeoCodeXml("OVER_QUERY_LIMIT", {}), {}, {"Location Not Found: Quota has exceeded"}},
+      {"lower-case quota", GeoCodeXml("over_query_limit", {}), {},
+       {"Location Not Found: Quota has exceeded"}},
+      {"denied", GeoCodeXml("REQUEST_DENIED", {}), {}, {"Location Not Found: Request Denied"}},
+      {"invalid", GeoCodeXml("INVALID_REQUEST", {}), {}, {"Location Not Found: Invalid request"}},
+      {"unknown", GeoCodeXml("UNKNOWN_ERROR", {}), {}, {"Location Not Found: Unknown error"}},
+      {"empty status", GeoCodeXml("", {Paris}), {}, {"Location Not Found: Unknown error"}},
+      {"no status", GeoCodeXml(QByteArray(), {Paris}), {}, {"Location Not Found: Unknown error"}},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Recorder.Messages.clear();
+    Server.RouteOthers(TReply::Ok(Case.Body));
+    const TGCodeArray Results = GetGeoCode(QStringLiteral("x"), Config);
+    ASSERT_EQ(Results.size(), Case.Results.size());
+    for (std::size_t I = 0; I < Results.size(); ++I) {
+      SCOPED_TRACE(I);
+      EXPECT_EQ(Results[I].Address, Case.Results[I].Address);
+      EXPECT_EQ(Results[I].FirstType, Case.Results[I].FirstType);
+      EXPECT_EQ(Results[I].SecondType, Case.Results[I].SecondType);
+      EXPECT_EQ(Results[I].Lat, Case.Results[I].Lat);
+      EXPECT_EQ(Results[I].Lng, Case.Results[I].Lng);
+    }
+    EXPECT_EQ(Recorder.Texts(), Case.Messages);
+    for (const TShownMessage &Message : Recorder.Messages)
+      EXPECT_EQ(Message.Kind, TOnlineMessageKind::Notice);
+  }
+}
+
+TEST_F(GeoServices, ElevationAndTimeZoneReplies)
+{
+  Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1608.637")));
+  EXPECT_EQ(GetElevation(QStringLiteral("1,2"), Config), QStringLiteral("1608.637"));
+  Server.RouteOthers(TReply::Ok(ElevationXml("INVALID_REQUEST", "5")));
+  EXPECT_EQ(GetElevation(QStringLiteral("1,2"), Config), QString());
+  Server.RouteOthers(TReply::Ok("<ElevationResponse><status>OK</status></ElevationResponse>"));
+  EXPECT_EQ(GetElevation(QStringLiteral("1,2"), Config), QString());
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+
+  TGTimeZoneRec Zone;
+  Server.RouteOthers(TReply::Ok(TimeZoneXml("OK", "3600.0", "3600", "Europe/Rome",
+                                            "Central European Summer Time")));
+  GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
+  EXPECT_EQ(Zone.RawOffset, Utf8("3600.0"));
+  EXPECT_EQ(Zone.DstOffset, Utf8("3600"));
+  EXPECT_EQ(Zone.TimeZoneId, Utf8("Europe/Rome"));
+  EXPECT_EQ(Zone.TimeZoneName, Utf8("Central European Summer Time"));
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+
+  // A failure resets what an earlier answer left in the record.
+  Server.RouteOthers(TReply::Ok(TimeZoneXml("ZERO_RESULTS", "3600", "3600")));
+  GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
+  EXPECT_EQ(Zone.RawOffset, Utf8("0"));
+  EXPECT_EQ(Zone.DstOffset, Utf8("0"));
+  EXPECT_EQ(Zone.TimeZoneId, Utf8(""));
+  EXPECT_EQ(Zone.TimeZoneName, Utf8(""));
+  EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Time Zone Not Found: No results")});
+
+  // Missing elements keep their initial values; long ones are cut.
+  Server.RouteOthers(TReply::Ok("<TimeZoneResponse><status>OK</status><time_zone_name>" +
+                                QByteArray(60, 'n') + "</time_zone_name></TimeZoneResponse>"));
+  GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
+  EXPECT_EQ(Zone.RawOffset, Utf8("0"));
+  EXPECT_EQ(Zone.DstOffset, Utf8("0"));
+  EXPECT_EQ(Zone.TimeZoneName, std::string(50, 'n'));
+}
+
+TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses)
+{
+  Config.ApiKey = QStringLiteral("SECRETKEY");
+  Config.Network.TimeoutMs = 1500;
+  struct TCase {
+    const char *Name;
+    QList<TReply> Replies;
+    const char *Message;
+  };
+  const TCase Cases[] = {
+      {"HTML with 200", {TReply::Ok("<html><body>Welcome<br></body></html>")}, "not XML"},
+      {"empty 200", {TReply::Ok("")}, "not XML"},
+      {"404", {TReply::Code(404)}, "status 404"},
+      {"500", {TReply::Code(500)}, "status 500"},
+      {"stalled", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::Stall, {}}}, "in time"},
+      {"silent", {TReply::Hang()}, "in time"},
+      {"cut short", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
+       "could not be reached"},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Server.RouteOthers(Case.Replies.first());
+    QElapsedTimer Clock;
+    Clock.start();
+    QString Message;
+    try {
+      GetGeoCode(QStringLiteral("Rome"), Config);
+      ADD_FAILURE() << "no error";
+    } catch (const EGeoServiceError &E) {
+      Message = E.Message();
+    }
+    EXPECT_LT(Clock.elapsed(), 5000);
+    EXPECT_TRUE(Message.contains(QLatin1String(Case.Message))) << Message.toStdString();
+    EXPECT_FALSE(Message.contains(QLatin1String("SECRETKEY")));
+    EXPECT_FALSE(Message.contains(QLatin1String("127.0.0.1")));
+    EXPECT_TRUE(Recorder.Messages.isEmpty());
+  }
+  Server.RouteOthers(TReply::Code(404));
+  EXPECT_THROW(GetElevation(QStringLiteral("1,2"), Config), EGeoServiceError);
+  TGTimeZoneRec Zone;
+  EXPECT_THROW(GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config), EGeoServiceError);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoServices, RedirectionsAreFollowedUpToFifteen)
+{
+  // A chain of 15 redirections ends at the reply; 16 are too many.
+  for (int I = 1; I <= 16; ++I)
+    Server.Route("/r" + QByteArray::number(I),
+                 TReply::Redirect(302, "/r" + QByteArray::number(I + 1)));
+  Server.Route("/r16", TReply::Ok(ElevationXml("OK", "7")));
+  Server.Route("/r17", TReply::Ok(ElevationXml("OK", "8")));
+  Server.RouteOthers(TReply::Redirect(301, "/r2"));
+  EXPECT_EQ(GetElevation(QStringLiteral("1,2"), Config), QStringLiteral("7"));
+  Server.RouteOthers(TReply::Redirect(301, "/r1"));
+  EXPECT_THROW(GetElevation(QStringLiteral("1,2"), Config), EGeoServiceError);
+}
+
+TEST_F(GeoServices, CertificatesAreVerified)
+{
+  Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1")));
+  Config.Network.SslConfiguration = QSslConfiguration::defaultConfiguration();
+  try {
+    GetElevation(QStringLiteral("1,2"), Config);
+    ADD_FAILURE() << "an unknown certificate was accepted";
+  } catch (const EGeoServiceError &E) {
+    EXPECT_TRUE(E.Message().contains(QLatin1String("secure connection"))) << E.what();
+  }
+  EXPECT_EQ(Server.RequestsFor("/maps/api/elevation/xml?locations=1,2&sensor=false"), 0);
+}
+
+TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly)
+{
+  EXPECT_TRUE(CheckConnection(QStringLiteral("maps.example.test"), Config));
+  const QList<TDnsQuery> Queries = Dns.Queries();
+  ASSERT_EQ(Queries.size(), 1);
+  EXPECT_EQ(Queries[0].Name, "maps.example.test");
+  EXPECT_EQ(Queries[0].Type, 1);  // A
+  EXPECT_EQ(Queries[0].Class, 1); // IN
+  EXPECT_TRUE(Queries[0].RecursionDesired);
+
+  struct TCase {
+    const char *Name;
+    TFakeDns::TMode Mode;
+    bool Result;
+  };
+  const TCase Cases[] = {
+      {"no records", TFakeDns::TMode::NoRecords, false},
+      {"refused", TFakeDns::TMode::Refuse, false},
+      {"malformed", TFakeDns::TMode::Malformed, false},
+      {"answering again", TFakeDns::TMode::Answer, true},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Dns.SetMode(Case.Mode);
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(CheckConnection(QStringLiteral("maps.example.test"), Config), Case.Result);
+    EXPECT_LT(Clock.elapsed(), 1500); // an answer ends the wait
+  }
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoServices, ProbeGivesUpAfterItsWait)
+{
+  EXPECT_EQ(DefaultGeoServiceConfig().ProbeTimeoutMs, 5000);
+  EXPECT_EQ(DefaultGeoServiceConfig().DnsPort, 53);
+  EXPECT_EQ(DefaultGeoServiceConfig().Network.TimeoutMs, 30000);
+  EXPECT_TRUE(DefaultGeoServiceConfig().BaseURL.startsWith(QLatin1String("https://")));
+
+  Dns.SetMode(TFakeDns::TMode::Silent);
+  Config.ProbeTimeoutMs = 300;
+  QElapsedTimer Clock;
+  Clock.start();
+  EXPECT_FALSE(CheckConnection(QStringLiteral("maps.example.test"), Config));
+  EXPECT_GE(Clock.elapsed(), 250);
+  EXPECT_LT(Clock.elapsed(), 2000);
+  EXPECT_EQ(Dns.Queries().size(), 1);
+
+  // No server at all: a closed port, a server address that is none.
+  Config.DnsPort = 1; // nothing listens there on 127.0.0.1
+  EXPECT_FALSE(CheckConnection(QStringLiteral("maps.example.test"), Config));
+  Config.DnsServer = QStringLiteral("not an address");
+  EXPECT_FALSE(CheckConnection(QStringLiteral("maps.example.test"), Config));
+  EXPECT_FALSE(CheckConnection(QString(), TestConfig(Server, Dns.Port())));
+}
+
+TEST(GeoServiceTexts, StatusToText)
+{
+  const std::pair<const char *, const char *> Cases[] = {
+      {"INVALID_REQUEST", "Invalid request"}, {"OVER_QUERY_LIMIT", "Quota has exceeded"},
+      {"over", "Quota has exceeded"},         {"REQUEST_DENIED", "Request Denied"},
+      {"ZERO_RESULTS", "No results"},          {"z", "No results"},
+      {"UNKNOWN_ERROR", "Unknown error"},      {"", "Unknown error"},
+      {"OK", "Quota has exceeded"},            {"éclair", "Unknown error"},
+  };
+  for (const auto &[Status, Text] : Cases)
+    EXPECT_EQ(StatusToText(QString::fromUtf8(Status)), QString::fromUtf8(Text)) << Status;
+}
+
+TEST(GeoServiceTexts, CoordinatesForTheNextRequestsAreRebuiltFromNumbers)
+{
+  const std::pair<TGCodeRec, const char *> Cases[] = {
+      {{"", "", "", "41.9027835", "12.4963655"}, "41.9027835,12.4963655"},
+      {{"", "", "", " -12.50 ", "+77"}, "-12.5,77"},
+      {{"", "", "", "1e-5", "0"}, "0.00001,0"},
+      {{"", "", "", "41.9&key=x", "12,5"}, ","},
+      {{"", "", "", "", ""}, ","},
+  };
+  for (const auto &[Rec, Text] : Cases)
+    EXPECT_EQ(ResultLatLng(Rec), QString::fromLatin1(Text)) << Rec.Lat << " " << Rec.Lng;
+}
+
+TEST(GeoServiceTexts, ApiKeyFromTheSettingsFile)
+{
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath(QStringLiteral("Orvatide.dat"));
+  EXPECT_EQ(ReadMapApiKey(Name), QString()); // no file
+  QFile File(Name);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write("[MainForm]\nMapApiKey=wrong\n[Orvatide]\nMapApiKey = AIzaKey \n");
+  File.close();
+  EXPECT_EQ(ReadMapApiKey(Name), QStringLiteral("AIzaKey"));
+  EXPECT_EQ(ReadMapApiKey(QString()), QString());
+}
