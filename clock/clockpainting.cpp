@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace orvatide {
@@ -581,9 +582,8 @@ HandsPainter::Geometry HandsPainter::Layout(const HandsPicture &picture) {
   const double R = g.R;
   auto textBounds = [&](double width, double top) {
     // The line of text, and around it room for glyphs that reach beyond
-    // their advance or the line.
-    return QRectF(cx - width / 2.0 - g.FH / 2.0, top - g.FH / 4.0, width + g.FH, lineHeight_ + g.FH / 2.0)
-        .toAlignedRect();
+    // their advance (sideways) or, by anti-aliasing, the line.
+    return QRectF(cx - width / 2.0 - g.FH / 2.0, top - 2.0, width + g.FH, lineHeight_ + 4.0).toAlignedRect();
   };
 
   // The boxes, 1.2 text widths wide and 1.3 and 1.2 lines high.
@@ -857,7 +857,17 @@ inline QRgb Over(QRgb s, QRgb d) {
 // Lays the pixels src[0 .. n - 1] over dest[0 .. n - 1]; transparent ones
 // (most of a layer) are skipped.
 inline void OverRow(QRgb *dest, const QRgb *src, int n) {
-  for (int x = 0; x < n; ++x)
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    // Four at a time past the transparent stretches.
+    std::uint64_t a, b;
+    std::memcpy(&a, src + x, 8);
+    std::memcpy(&b, src + x + 2, 8);
+    if ((a | b) == 0) continue;
+    for (int i = x; i < x + 4; ++i)
+      if (src[i] != 0) dest[i] = Over(src[i], dest[i]);
+  }
+  for (; x < n; ++x)
     if (src[x] != 0) dest[x] = Over(src[x], dest[x]);
 }
 
@@ -892,14 +902,17 @@ void Sprite::Overlay(QImage &dest, const QRect &clip) const {
   }
 }
 
-void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect) {
+void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
+                   const QRect &moonArea) {
   const QRect r = rect.intersected(dest.rect()).intersected(face.rect()).intersected(moon.rect()).intersected(
       hands.rect());
+  const QRect m = r.intersected(moonArea);
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y)) + r.left();
-    std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d);
-    OverRow(d, reinterpret_cast<const QRgb *>(moon.constScanLine(y)) + r.left(), r.width());
-    OverRow(d, reinterpret_cast<const QRgb *>(hands.constScanLine(y)) + r.left(), r.width());
+    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y));
+    std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d + r.left());
+    if (y >= m.top() && y <= m.bottom())
+      OverRow(d + m.left(), reinterpret_cast<const QRgb *>(moon.constScanLine(y)) + m.left(), m.width());
+    OverRow(d + r.left(), reinterpret_cast<const QRgb *>(hands.constScanLine(y)) + r.left(), r.width());
   }
 }
 

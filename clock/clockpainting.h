@@ -275,7 +275,9 @@ void ClearRect(QImage &image, const QRect &rect);
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect);
 
 // dest = face, then moon, then hands drawn over it (premultiplied
-// source-over), within rect. All four images have the same size.
-void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect);
+// source-over), within rect. All four images have the same size; the moon
+// layer is transparent outside moonArea.
+void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
+                   const QRect &moonArea);
 
 } // namespace orvatide

@@ -388,7 +388,8 @@ QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
     UpdateHands(false, dirty);
     if (whole) dirty = {QRect(QPoint(0, 0), size)};
   }
-  for (const QRect &r : dirty) ComposeLayers(FComposite, FFaceLayer, FMoonLayer, FHandsLayer, r);
+  const QRect moon = MoonRect();
+  for (const QRect &r : dirty) ComposeLayers(FComposite, FFaceLayer, FMoonLayer, FHandsLayer, r, moon);
   return dirty;
 }
 

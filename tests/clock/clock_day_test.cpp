@@ -103,7 +103,7 @@ public:
     hands = orvatide::HandsPainter(true).Layer(shown); // every text shaped anew
 
     composed = orvatide::NewLayer(size.width(), size.height());
-    orvatide::ComposeLayers(composed, face, moon, hands, composed.rect());
+    orvatide::ComposeLayers(composed, face, moon, hands, composed.rect(), composed.rect());
   }
 
   QImage face, moon, hands, composed;
