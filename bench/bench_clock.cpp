@@ -5,20 +5,13 @@
 
 #include <QApplication>
 
+#include "benchapp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "orvatide_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
 
 class BenchClock final : public TDTPlanetaryClock {
 public:
@@ -33,7 +26,7 @@ struct Rig {
   std::unique_ptr<BenchClock> clock;
   DTPlanetaryClock::LocalDateTime now;
   Rig() {
-    App();
+    BenchApp();
     now.Year = 2015;
     now.Month = 4;
     now.Day = 1;

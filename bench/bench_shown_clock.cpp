@@ -20,20 +20,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "benchapp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "orvatide_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
 
 // Context switches of every thread of this process so far.
 long long ContextSwitches() {
@@ -57,7 +50,7 @@ struct ShownClock {
   DTPlanetaryClock::LocalDateTime now;
 
   explicit ShownClock(bool widgetMask) {
-    App();
+    BenchApp();
     now.Year = 2015;
     now.Month = 4;
     now.Day = 1;
@@ -109,7 +102,7 @@ void BM_ShownClockTick(benchmark::State &state) {
 BENCHMARK(BM_ShownClockTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ShownClockStart(benchmark::State &state) {
-  App();
+  BenchApp();
   for (auto _ : state) {
     ShownClock shown(false);
     benchmark::DoNotOptimize(shown.clock);

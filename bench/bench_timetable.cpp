@@ -15,20 +15,13 @@
 #include <QFile>
 #include <QSignalBlocker>
 
+#include "benchapp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-QApplication &TimetableApp() {
-  static int argc = 1;
-  static char name[] = "orvatide_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication *app = qApp ? qApp : new QApplication(argc, argv);
-  return *static_cast<QApplication *>(app);
-}
 
 void BM_TimetableHours(benchmark::State &state) {
   for (auto _ : state) {
@@ -58,7 +51,7 @@ BENCHMARK(BM_InfoTexts)->Unit(benchmark::kMicrosecond);
 // The timetable shown in the two grids: after the first refresh only the
 // texts that change are written.
 void BM_TimetableGridsRefresh(benchmark::State &state) {
-  TimetableApp();
+  BenchApp();
   QWidget window;
   auto *label = new QLabel(&window);
   auto *pp = new QTableWidget(15, 2, &window);
@@ -81,7 +74,7 @@ BENCHMARK(BM_TimetableGridsRefresh)->Unit(benchmark::kMicrosecond);
 // system time and the timetable with the selected hour's periods. The clock
 // moves on by one second before each refresh (not timed).
 void BM_SetupWindowClockChange(benchmark::State &state) {
-  TimetableApp();
+  BenchApp();
   // The windows read and write their settings in folders of their own.
   QTemporaryDir folders;
   qputenv("XDG_DATA_HOME", QFile::encodeName(folders.path()));
