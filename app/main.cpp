@@ -3,7 +3,7 @@
 #include "app/onlineservices.h"
 #include "app/platform.h"
 #include "app/services.h"
-#include "app/setupform.h"
+#include "app/deferredsetup.h"
 #include "clock/dtplanetaryclock.h"
 
 #include <QApplication>
@@ -29,16 +29,16 @@ int main(int argc, char **argv) {
         &app, [&errorParent, message] { ReportError(errorParent.data(), message); }, Qt::QueuedConnection);
   });
 
-  // The place lookup's notices and errors, and its API key.
+  // The place lookup's notices and errors (its API key is read when the
+  // setup window is first made).
   RouteOnlineMessages();
-  LoadMapApiKey();
 
   TMainForm MainForm;
   errorParent = &MainForm;
-  // The setup window: made once, after the main window, kept to the end. It
-  // becomes the main window's source of the face style, language and
-  // start-at-log-on choice, and its "Setup" menu entry.
-  TSetupForm SetupForm(&MainForm);
+  // The setup window's choices (face style, language, start at log-on) and
+  // its "Setup" menu entry; the window itself is made when first asked for
+  // and kept to the end.
+  TDeferredSetup Setup(&MainForm);
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });

@@ -3,6 +3,13 @@
 // language chosen there (item indexes, -1 for no selection) and the
 // start-at-log-on tick box. Until the setup window takes over, the window's
 // design values stand in for it.
+#include <QStringList>
+
+// The items of the setup window's "Style:" and "Face language:" boxes, in
+// the order of TClockStyle and TClockLanguage.
+QStringList ClockStyleItems();
+QStringList FaceLanguageItems();
+
 class ISetupChoices {
 public:
   virtual ~ISetupChoices() = default;

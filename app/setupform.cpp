@@ -639,14 +639,11 @@ void TSetupForm::CreateSetupPage() {
   face->setVerticalSpacing(6);
   Label8 = MakeLabel(page, "Label8", QStringLiteral("Style:"));
   ClockStyle = Named(new TComboBox(page), "ClockStyle");
-  ClockStyle->addItems({QStringLiteral("True Midnight/Hindu-arabic numerals"),
-                        QStringLiteral("True Sunrise/Hindu-arabic numerals"),
-                        QStringLiteral("True Midnight/Roman numerals"), QStringLiteral("True Sunrise/Roman Numerals")});
+  ClockStyle->addItems(ClockStyleItems());
   ClockStyle->setCurrentIndex(2);
   Label7 = MakeLabel(page, "Label7", QStringLiteral("Face language:"));
   FaceLanguage = Named(new TComboBox(page), "FaceLanguage");
-  FaceLanguage->addItems({QStringLiteral("Latin"), QStringLiteral("English"), QStringLiteral("French"),
-                          QStringLiteral("German"), QStringLiteral("Spanish")});
+  FaceLanguage->addItems(FaceLanguageItems());
   FaceLanguage->setCurrentIndex(1);
   face->addRow(Label8, ClockStyle);
   face->addRow(Label7, FaceLanguage);

@@ -6,6 +6,7 @@
 // own on 127.0.0.1.
 #include "../online/testserver.h"
 #include "app/autostart.h"
+#include "app/deferredsetup.h"
 #include "app/mainform.h"
 #include "app/persistentform.h"
 #include "app/setupform.h"
@@ -809,3 +810,70 @@ TEST_F(SetupFormTest, AHelpFileInTheCurrentFolderReplacesTheBuiltInText) {
 }
 
 } // namespace
+
+// Until the setup window is asked for, the main window reads the face style,
+// language and start-at-log-on choice from the settings file, exactly as
+// the window's restored controls would give them; the first "Setup" makes
+// the window once, and it takes over.
+TEST_F(SetupFormTest, TheDeferredWindowGivesTheChoicesTheWindowWouldGive) {
+  struct Case {
+    const char *section;
+  };
+  const Case cases[] = {
+      {""},
+      {"ClockStyle.ItemIndex=0\nFaceLanguage.ItemIndex=4\nStartupCheck.Checked=False\n"},
+      // The text is restored after the index, so a known text wins.
+      {"ClockStyle.ItemIndex=0\nClockStyle.Text=True Sunrise/Roman Numerals\nFaceLanguage.Text=French\n"},
+      // An unknown text leaves the index; an index out of range chooses nothing.
+      {"ClockStyle.ItemIndex=1\nClockStyle.Text=Sundial\nFaceLanguage.ItemIndex=9\n"},
+      {"ClockStyle.ItemIndex=x\nStartupCheck.Checked=maybe\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.section);
+    WriteText(SettingsFile(), QByteArray("[SetupForm]\n") + c.section);
+    TMainForm main;
+    const std::size_t widgetsBefore = QApplication::allWidgets().size();
+    TDeferredSetup setup(&main);
+    // A handful of stand-in controls, not the window's hundred.
+    EXPECT_LT(QApplication::allWidgets().size(), widgetsBefore + 8);
+    EXPECT_EQ(&main.SetupChoices(), static_cast<ISetupChoices *>(&setup));
+    const int style = main.SetupChoices().ClockStyleIndex();
+    const int language = main.SetupChoices().FaceLanguageIndex();
+    const bool startup = main.SetupChoices().StartupChecked();
+    EXPECT_EQ(setup.Window(), nullptr);
+
+    auto window = MakeForm(main);
+    EXPECT_EQ(window->ClockStyleIndex(), style);
+    EXPECT_EQ(window->FaceLanguageIndex(), language);
+    EXPECT_EQ(window->StartupChecked(), startup);
+    window.reset();
+    main.SetSetupChoices(&setup);
+  }
+}
+
+TEST_F(SetupFormTest, TheDeferredWindowIsMadeOnceAtTheFirstSetup) {
+  TMainForm main;
+  auto setup = std::make_unique<TDeferredSetup>(&main);
+  int made = 0;
+  setup->SetWindowMade([&made](TSetupForm &window) {
+    ++made;
+    window.WebUpgrade->setURLCurrVerFile(QStringLiteral("http://127.0.0.1:9/releases/Quillane.ver"));
+    window.UpdateCheck->setChecked(false);
+    window.ApplyBtn->setEnabled(false);
+  });
+  EXPECT_TRUE(main.SetupChoices().HasSetupWindow());
+  main.MenuItem3->trigger();
+  ASSERT_NE(setup->Window(), nullptr);
+  EXPECT_TRUE(setup->Window()->isVisible());
+  EXPECT_TRUE(setup->Window()->isModal());
+  // The window's own controls now answer.
+  setup->Window()->FaceLanguage->setCurrentIndex(3);
+  EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 3);
+  setup->Window()->close();
+  main.MenuItem3->trigger();
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(setup->Window()->isVisible());
+  setup->Window()->close();
+  setup.reset();
+  EXPECT_FALSE(main.SetupChoices().HasSetupWindow());
+}
