@@ -1,5 +1,7 @@
 #pragma once
 // The window needs X11 (shape, stay-on-top, placement). Asks for Qt's xcb
 // platform (XWayland on a Wayland session) unless the user has chosen a
-// platform or there is no X display. Call before QApplication exists.
+// platform or there is no X display, and has Qt send the window's pictures
+// within its requests rather than through shared memory (unless the user
+// said otherwise). Call before QApplication exists.
 void ChooseX11Platform();

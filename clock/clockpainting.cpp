@@ -720,11 +720,17 @@ void HandsPainter::MakeSprites(const Geometry &g) {
   spriteSize_ = g.picture.size;
 }
 
-void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &clip) {
-  if (g.empty) return;
+const Sprite *HandsPainter::SecondSprite(const Geometry &g) {
+  if (g.empty) return nullptr;
   if (spriteSize_ != g.picture.size) MakeSprites(g);
   const auto it = seconds_.constFind(g.secondEnd.toPoint());
-  if (it == seconds_.cend()) {
+  return it == seconds_.cend() ? nullptr : &*it;
+}
+
+void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &clip) {
+  if (g.empty) return;
+  const Sprite *second = SecondSprite(g);
+  if (!second) {
     // Not a second hand of a whole second: drawn the usual way.
     QPainter p(&layer);
     Paint(p, g, &clip, SecondHand, PartCount);
@@ -732,7 +738,7 @@ void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &cli
   }
   // As the layer is drawn: the second hand, then the hub's fill and its
   // outline.
-  if (g.bounds[SecondHand].intersects(clip)) it->Overlay(layer, clip);
+  if (g.bounds[SecondHand].intersects(clip)) second->Overlay(layer, clip);
   if (g.bounds[Hub].intersects(clip)) {
     hubFill_.Overlay(layer, clip);
     hubOutline_.Overlay(layer, clip);
@@ -808,8 +814,15 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
     for (const QRect &r : {was.bounds[part], now.bounds[part]}) AddMerged(below, r, layer.rect());
   }
   for (const QRect &r : below) AddMerged(rects, r, layer.rect());
+  // The second hand: just the bands of rows it covers, where its sprite
+  // tells them.
   if (changed[SecondHand])
-    for (const QRect &r : {was.bounds[SecondHand], now.bounds[SecondHand]}) AddMerged(rects, r, layer.rect());
+    for (const Geometry *g : {&was, &now}) {
+      if (const Sprite *sprite = SecondSprite(*g))
+        for (const QRect &r : sprite->Footprint()) AddMerged(rects, r, layer.rect());
+      else
+        AddMerged(rects, g->bounds[SecondHand], layer.rect());
+    }
   // Each rectangle is cleared and every part that reaches into it drawn
   // again, in the layer's order, clipped to it.
   if (!below.isEmpty()) {
@@ -888,6 +901,15 @@ Sprite::Sprite(const QImage &drawn, const QRect &area) {
       pixels_.append(QList<QRgb>(line + x, line + end));
       x = end;
     }
+  }
+  // Rows come in order, so a band's runs follow one another.
+  for (const Run &run : runs_) {
+    const QRect row(run.x, run.y, run.n, 1);
+    const int band = run.y / kBandRows;
+    if (!footprint_.isEmpty() && footprint_.last().top() / kBandRows == band)
+      footprint_.last() = footprint_.last().united(row);
+    else
+      footprint_.append(row);
   }
 }
 

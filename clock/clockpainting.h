@@ -148,6 +148,12 @@ public:
   bool isNull() const { return runs_.isEmpty(); }
   // Lays the sprite over dest within clip.
   void Overlay(QImage &dest, const QRect &clip) const;
+  // Rectangles that hold every pixel of the sprite and few others: its rows
+  // by bands of kBandRows rows of the picture (bands 0 .. kBandRows - 1,
+  // kBandRows .. 2 * kBandRows - 1, ...), each as wide as its rows reach.
+  // A slanting stroke covers far fewer pixels this way than its bounds.
+  static constexpr int kBandRows = 8;
+  const QList<QRect> &Footprint() const { return footprint_; }
 
 private:
   struct Run {
@@ -155,6 +161,7 @@ private:
   };
   QList<Run> runs_;
   QList<QRgb> pixels_;
+  QList<QRect> footprint_;
 };
 
 // Texts made only of characters whose glyphs a font sets one after the
@@ -242,6 +249,9 @@ public:
 private:
   // The second hand and the hub over layer within clip.
   void OverlayTop(QImage &layer, const Geometry &g, const QRect &clip);
+  // The sprite of g's second hand; nullptr when it is not a hand of a whole
+  // second.
+  const Sprite *SecondSprite(const Geometry &g);
   // The sprites of the sixty second hands and of the hub for g's size.
   void MakeSprites(const Geometry &g);
   double Measure(const QString &text);

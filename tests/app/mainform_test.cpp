@@ -318,6 +318,16 @@ TEST(PlatformChoice, X11UnlessTheUserChoseOrThereIsNoDisplay) {
   }
   SetOrUnset("QT_QPA_PLATFORM", hadPlatform ? platform.constData() : nullptr);
   SetOrUnset("DISPLAY", hadDisplay ? display.constData() : nullptr);
+  // Pictures go within the requests, unless the user chose otherwise.
+  const QByteArray shm = qgetenv("QT_XCB_NO_MITSHM");
+  const bool hadShm = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+  SetOrUnset("QT_XCB_NO_MITSHM", nullptr);
+  ChooseX11Platform();
+  EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), QByteArray("1"));
+  SetOrUnset("QT_XCB_NO_MITSHM", "");
+  ChooseX11Platform();
+  EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), QByteArray(""));
+  SetOrUnset("QT_XCB_NO_MITSHM", hadShm ? shm.constData() : nullptr);
 }
 
 } // namespace
