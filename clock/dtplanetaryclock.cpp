@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -312,8 +313,13 @@ void TDTCustomPlanetaryClock::Tick() {
     FlagScope hold(FHoldRepaints);
     DrawHands();
   }
-  // A hidden clock draws nothing; showing it paints it whole.
-  if (isVisible()) Refresh();
+  // A hidden clock draws nothing; showing it paints it whole. The changed
+  // parts are painted at once rather than at the next turn of the event
+  // loop: a tick then wakes the program once, not twice.
+  if (!isVisible()) return;
+  QRegion changed;
+  for (const QRect &r : UpdatePicture()) changed += r;
+  if (!changed.isEmpty()) repaint(changed);
 }
 
 void TDTCustomPlanetaryClock::Refresh() {
