@@ -1,12 +1,24 @@
 #include "app/deferredsetup.h"
 
 #include "app/mainform.h"
-#include "app/onlineservices.h"
-#include "app/setupform.h"
+#include "app/modules.h"
+#include "app/services.h"
 #include "app/stdcontrols.h"
 
-TDeferredSetup::TDeferredSetup(TMainForm *Main)
-    : TPersistentForm(QStringLiteral("SetupForm")), FMain(Main) {
+TSetupWindowParts MakeSetupWindowFromLibrary(TMainForm *Main) {
+  using TMake = TSetupWindowParts (*)(TMainForm *);
+  QString error;
+  const auto make = reinterpret_cast<TMake>(LoadModuleFunction(
+      QStringLiteral("liborvatide_setup.so"), "OrvatideMakeSetupWindow", error));
+  if (!make) {
+    ReportError(Main, QStringLiteral("The setup window could not be loaded: ") + error);
+    return {nullptr, nullptr};
+  }
+  return make(Main);
+}
+
+TDeferredSetup::TDeferredSetup(TMainForm *Main, TSetupWindowMaker Maker)
+    : TPersistentForm(QStringLiteral("SetupForm")), FMain(Main), FMaker(std::move(Maker)) {
   ClockStyle = new TComboBox(this);
   ClockStyle->setObjectName(QStringLiteral("ClockStyle"));
   ClockStyle->addItems(ClockStyleItems());
@@ -35,23 +47,27 @@ TDeferredSetup::~TDeferredSetup() {
 }
 
 int TDeferredSetup::ClockStyleIndex() const {
-  return FWindow ? FWindow->ClockStyleIndex() : ClockStyle->currentIndex();
+  return FWindowChoices ? FWindowChoices->ClockStyleIndex() : ClockStyle->currentIndex();
 }
 
 int TDeferredSetup::FaceLanguageIndex() const {
-  return FWindow ? FWindow->FaceLanguageIndex() : FaceLanguage->currentIndex();
+  return FWindowChoices ? FWindowChoices->FaceLanguageIndex() : FaceLanguage->currentIndex();
 }
 
 bool TDeferredSetup::StartupChecked() const {
-  return FWindow ? FWindow->StartupChecked() : StartupCheck->isChecked();
+  return FWindowChoices ? FWindowChoices->StartupChecked() : StartupCheck->isChecked();
 }
 
 void TDeferredSetup::ShowSetup() {
   if (!FWindow) {
-    // The place lookup is made from the window only: its key is read now.
-    LoadMapApiKey();
-    FWindow = std::make_unique<TSetupForm>(FMain);
-    if (FMade) FMade(*FWindow);
+    if (!FMaker) return;
+    const TSetupWindowParts parts = FMaker(FMain);
+    if (!parts.Window || !parts.Choices) {
+      delete parts.Window;
+      return;
+    }
+    FWindow.reset(parts.Window);
+    FWindowChoices = parts.Choices;
   }
-  FWindow->ShowModal();
+  FWindowChoices->ShowSetup();
 }

@@ -1,6 +1,6 @@
 // Orvatide: a planetary-hours clock that stays on top of the desktop.
 #include "app/mainform.h"
-#include "app/onlineservices.h"
+#include "app/modules.h"
 #include "app/platform.h"
 #include "app/services.h"
 #include "app/deferredsetup.h"
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QSessionManager>
 
@@ -16,7 +17,7 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/orvatide.png")));
+  QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/app/orvatide.png"))));
   // The clock lives on in the tray while its window is hidden; it ends by "Exit".
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -29,22 +30,20 @@ int main(int argc, char **argv) {
         &app, [&errorParent, message] { ReportError(errorParent.data(), message); }, Qt::QueuedConnection);
   });
 
-  // The place lookup's notices and errors (its API key is read when the
-  // setup window is first made).
-  RouteOnlineMessages();
+  // The bells ring through a library loaded at the first bell.
+  orvatide::SetDefaultBellSinkFactory([] { return MakeBellSinkFromLibrary(); });
 
   TMainForm MainForm;
   errorParent = &MainForm;
   // The setup window's choices (face style, language, start at log-on) and
   // its "Setup" menu entry; the window itself is made when first asked for
   // and kept to the end.
-  TDeferredSetup Setup(&MainForm);
+  TDeferredSetup Setup(&MainForm, MakeSetupWindowFromLibrary);
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   MainForm.show();
   const int result = QApplication::exec();
   orvatide::SetClockErrorSink(nullptr);
-  UnrouteOnlineMessages();
   return result;
 }

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QShowEvent>
@@ -69,7 +70,9 @@ TMainForm::TMainForm(QWidget *parent)
       FDesignChoices(std::make_unique<TDesignSetupChoices>()), FChoices(FDesignChoices.get()),
       FBalloonTitle(QStringLiteral("Tessavine - Quote of the time")), FBalloonHint(BuiltInQuotation) {
   setWindowTitle(QStringLiteral("Tessavine - Karnefel"));
-  const QIcon icon(IconFile);
+  // From a picture read by its suffix: an icon read from a file name would
+  // first ask every image plugin whether it reads the file.
+  const QIcon icon{QPixmap(IconFile)};
   setWindowIcon(icon);
   setFixedSize(300, 300);
   SetAlphaBlendValue(80);

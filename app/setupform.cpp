@@ -213,7 +213,7 @@ TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       MainForm(Main), FMain(Main) {
   setWindowTitle(QStringLiteral("Tessavine - Quillane Setup"));
-  setWindowIcon(QIcon(QString::fromLatin1(IconPicture)));
+  setWindowIcon(QIcon(QPixmap(QString::fromLatin1(IconPicture))));
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(502, 551);
 

@@ -1,13 +1,10 @@
 #pragma once
 // Where the clock's bells sound. The clock owns one sink; tests put a
 // recording sink in its place.
-#include <QObject>
 #include <QString>
 
-#include <array>
+#include <functional>
 #include <memory>
-
-class QSoundEffect;
 
 namespace orvatide {
 
@@ -19,20 +16,13 @@ public:
   virtual void Play(const QString &name) = 0;
 };
 
-// Plays the bells of the resource system through Qt Multimedia. Without an
-// audio output device it stays silent, and costs nothing.
-class SoundEffectBellSink final : public QObject, public BellSink {
-  Q_OBJECT
-public:
-  explicit SoundEffectBellSink(QObject *parent = nullptr);
-  ~SoundEffectBellSink() override;
-  void Play(const QString &name) override;
-
-private:
-  bool ensureReady();
-  enum class State { Unknown, Ready, Silent };
-  State state_ = State::Unknown;
-  std::array<QSoundEffect *, 5> effects_{};
-};
+// Where a clock made without a sink of its own rings: the sink the
+// installed factory makes, or a silent one while none is installed. The
+// program installs one that loads the sound module at the first bell;
+// SoundEffectBellSink (soundeffectbells.h) is the one it loads.
+using BellSinkFactory = std::function<std::unique_ptr<BellSink>()>;
+// Installs the factory for clocks made from now on; returns the previous one.
+BellSinkFactory SetDefaultBellSinkFactory(BellSinkFactory factory);
+std::unique_ptr<BellSink> MakeDefaultBellSink();
 
 } // namespace orvatide

@@ -2,6 +2,7 @@
 // the main window gives it: 300 by 300 pixels, place 0/0 with the system's
 // time zone, Roman numerals from midnight, English.
 #include "dtplanetaryclock.h"
+#include "soundeffectbells.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -10,6 +11,8 @@
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
+
+  orvatide::SetDefaultBellSinkFactory([] { return std::make_unique<orvatide::SoundEffectBellSink>(); });
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("Tessavine - Karnefel"));

@@ -75,7 +75,7 @@ TDTCustomPlanetaryClock::TDTCustomPlanetaryClock(
     : QWidget(parent), FTimeSource(std::move(timeSource)), FBells(std::move(bells)) {
   InitMediaResources();
   if (!FTimeSource) FTimeSource = std::make_unique<DTPlanetaryClock::SystemTimeSource>();
-  if (!FBells) FBells = std::make_unique<SoundEffectBellSink>();
+  if (!FBells) FBells = MakeDefaultBellSink();
   Construct();
 }
 

@@ -77,7 +77,7 @@ public:
 
   // A stopped clock (Enabled false) of 128 by 128 pixels whose layers are
   // already drawn once for the current instant. The time source and the
-  // bell sink default to the computer's clock and Qt Multimedia.
+  // bell sink default to the computer's clock and MakeDefaultBellSink().
   explicit TDTCustomPlanetaryClock(QWidget *parent = nullptr);
   TDTCustomPlanetaryClock(QWidget *parent, std::unique_ptr<DTPlanetaryClock::ClockTimeSource> timeSource,
                           std::unique_ptr<orvatide::BellSink> bells);

@@ -833,7 +833,7 @@ TEST_F(SetupFormTest, TheDeferredWindowGivesTheChoicesTheWindowWouldGive) {
     WriteText(SettingsFile(), QByteArray("[SetupForm]\n") + c.section);
     TMainForm main;
     const std::size_t widgetsBefore = QApplication::allWidgets().size();
-    TDeferredSetup setup(&main);
+    TDeferredSetup setup(&main, {});
     // A handful of stand-in controls, not the window's hundred.
     EXPECT_LT(QApplication::allWidgets().size(), widgetsBefore + 8);
     EXPECT_EQ(&main.SetupChoices(), static_cast<ISetupChoices *>(&setup));
@@ -853,27 +853,40 @@ TEST_F(SetupFormTest, TheDeferredWindowGivesTheChoicesTheWindowWouldGive) {
 
 TEST_F(SetupFormTest, TheDeferredWindowIsMadeOnceAtTheFirstSetup) {
   TMainForm main;
-  auto setup = std::make_unique<TDeferredSetup>(&main);
   int made = 0;
-  setup->SetWindowMade([&made](TSetupForm &window) {
+  auto setup = std::make_unique<TDeferredSetup>(&main, [this, &made](TMainForm *Main) {
     ++made;
-    window.WebUpgrade->setURLCurrVerFile(QStringLiteral("http://127.0.0.1:9/releases/Quillane.ver"));
-    window.UpdateCheck->setChecked(false);
-    window.ApplyBtn->setEnabled(false);
+    TSetupForm *window = MakeForm(*Main).release();
+    window->UpdateCheck->setChecked(false);
+    window->ApplyBtn->setEnabled(false);
+    return TSetupWindowParts{window, window};
   });
   EXPECT_TRUE(main.SetupChoices().HasSetupWindow());
   main.MenuItem3->trigger();
-  ASSERT_NE(setup->Window(), nullptr);
-  EXPECT_TRUE(setup->Window()->isVisible());
-  EXPECT_TRUE(setup->Window()->isModal());
+  auto *window = static_cast<TSetupForm *>(setup->Window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isModal());
   // The window's own controls now answer.
-  setup->Window()->FaceLanguage->setCurrentIndex(3);
+  window->FaceLanguage->setCurrentIndex(3);
   EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 3);
-  setup->Window()->close();
+  window->close();
   main.MenuItem3->trigger();
   EXPECT_EQ(made, 1);
-  EXPECT_TRUE(setup->Window()->isVisible());
-  setup->Window()->close();
+  EXPECT_TRUE(window->isVisible());
+  window->close();
   setup.reset();
   EXPECT_FALSE(main.SetupChoices().HasSetupWindow());
+}
+
+// A maker that cannot make the window leaves the menu entry doing nothing
+// and the choices as the settings file gives them.
+TEST_F(SetupFormTest, ADeferredWindowThatCannotBeMadeShowsNothing) {
+  TMainForm main;
+  TDeferredSetup setup(&main, [](TMainForm *) { return TSetupWindowParts{nullptr, nullptr}; });
+  main.MenuItem3->trigger();
+  EXPECT_EQ(setup.Window(), nullptr);
+  EXPECT_EQ(main.SetupChoices().ClockStyleIndex(), 2);
+  EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 1);
+  EXPECT_TRUE(main.SetupChoices().StartupChecked());
 }

@@ -2,6 +2,7 @@
 #include "bellsink.h"
 #include "clockpainting.h"
 #include "media.h"
+#include "soundeffectbells.h"
 
 #include <QCoreApplication>
 #include <QFile>
