@@ -926,14 +926,15 @@ void Sprite::Overlay(QImage &dest, const QRect &clip) const {
 
 void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
                    const QRect &moonArea) {
-  const QRect r = rect.intersected(dest.rect()).intersected(face.rect()).intersected(moon.rect()).intersected(
-      hands.rect());
-  const QRect m = r.intersected(moonArea);
+  const QRect r = rect.intersected(dest.rect()).intersected(face.rect()).intersected(hands.rect());
+  const QRect m = r.intersected(moonArea).intersected(moon.rect().translated(moonArea.topLeft()));
   for (int y = r.top(); y <= r.bottom(); ++y) {
     auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y));
     std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d + r.left());
     if (y >= m.top() && y <= m.bottom())
-      OverRow(d + m.left(), reinterpret_cast<const QRgb *>(moon.constScanLine(y)) + m.left(), m.width());
+      OverRow(d + m.left(),
+              reinterpret_cast<const QRgb *>(moon.constScanLine(y - moonArea.top())) + (m.left() - moonArea.left()),
+              m.width());
     OverRow(d + r.left(), reinterpret_cast<const QRgb *>(hands.constScanLine(y)) + r.left(), r.width());
   }
 }

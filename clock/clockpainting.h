@@ -285,8 +285,9 @@ void ClearRect(QImage &image, const QRect &rect);
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect);
 
 // dest = face, then moon, then hands drawn over it (premultiplied
-// source-over), within rect. All four images have the same size; the moon
-// layer is transparent outside moonArea.
+// source-over), within rect. dest, face and hands have the same size; moon
+// holds the Moon layer's pixels within moonArea (it has moonArea's size), the
+// layer being transparent elsewhere.
 void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
                    const QRect &moonArea);
 

@@ -352,12 +352,15 @@ void TDTCustomPlanetaryClock::TimerTick() {
 }
 
 bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
-  return FFaceLayer.size() == size && FMoonLayer.size() == size && FHandsLayer.size() == size &&
+  return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) && FMoonSquare.size() == FMoonArea.size() &&
+         FHandsLayer.size() == size &&
          FComposite.size() == size;
 }
 
-QRect TDTCustomPlanetaryClock::MoonRect() const {
-  const int cx = width() / 2, cy = height() / 2, r = std::min(cx, cy);
+QRect TDTCustomPlanetaryClock::MoonRect() const { return MoonRectFor(size()); }
+
+QRect TDTCustomPlanetaryClock::MoonRectFor(const QSize &size) {
+  const int cx = size.width() / 2, cy = size.height() / 2, r = std::min(cx, cy);
   const double m = 0.15 * r;
   const int side = nint(2.0 * m);
   return QRect(nint(cx - 0.4 * r - m), nint(cy - m), side, side).adjusted(-1, -1, 1, 1);
@@ -394,8 +397,7 @@ QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
     UpdateHands(false, dirty);
     if (whole) dirty = {QRect(QPoint(0, 0), size)};
   }
-  const QRect moon = MoonRect();
-  for (const QRect &r : dirty) ComposeLayers(FComposite, FFaceLayer, FMoonLayer, FHandsLayer, r, moon);
+  for (const QRect &r : dirty) ComposeLayers(FComposite, FFaceLayer, FMoonSquare, FHandsLayer, r, FMoonArea);
   return dirty;
 }
 
@@ -406,6 +408,15 @@ const QImage &TDTCustomPlanetaryClock::FaceLayer() const {
 
 const QImage &TDTCustomPlanetaryClock::MoonLayer() const {
   const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
+  const QSize size(std::max(width(), 0), std::max(height(), 0));
+  if (FMoonLayer.isNull() || FMoonLayer.size() != size) {
+    FMoonLayer = NewLayer(size.width(), size.height());
+    const QRect r = FMoonArea.intersected(FMoonLayer.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::copy_n(reinterpret_cast<const QRgb *>(FMoonSquare.constScanLine(y - FMoonArea.top())) +
+                      (r.left() - FMoonArea.left()),
+                  r.width(), reinterpret_cast<QRgb *>(FMoonLayer.scanLine(y)) + r.left());
+  }
   return FMoonLayer;
 }
 
@@ -574,19 +585,27 @@ void TDTCustomPlanetaryClock::DrawMoon() {
     // window.
     FMoonFailed = true;
     ReportFailure(FMoonError, error);
-    if (FMoonLayer.size() != QSize(std::max(W, 0), std::max(H, 0))) FMoonLayer = NewLayer(W, H);
+    const QRect area = MoonRect();
+    if (FMoonArea != area || FMoonSquare.size() != area.size()) {
+      FMoonSquare = NewLayer(area.width(), area.height());
+      FMoonArea = area;
+      FMoonLayer = QImage();
+    }
     return;
   }
   FMoonFailed = false;
   FMoonError.clear();
   const MoonShade shade = MoonShadeOf(m, FMoonPhase);
-  QImage work = NewLayer(W, H);
+  const QRect area = MoonRect();
+  QImage work = NewLayer(area.width(), area.height());
   if (!disc.isNull()) {
     const QImage moon = ShadeMoon(disc, m, shade);
     QPainter p(&work);
-    p.drawImage(nint(cx - 0.4 * r - m), nint(cy - m), moon);
+    p.drawImage(nint(cx - 0.4 * r - m) - area.left(), nint(cy - m) - area.top(), moon);
   }
-  FMoonLayer = work;
+  FMoonSquare = work;
+  FMoonArea = area;
+  FMoonLayer = QImage();
   FMoonShade = shade;
 }
 

@@ -183,8 +183,9 @@ private:
   // The hands layer for FShown: rebuilt whole, or only where it changed
   // (the rectangles are added to dirty).
   void UpdateHands(bool whole, QList<QRect> &dirty);
-  // The square of the Moon picture for the current size.
+  // The square of the Moon picture for the current size, or for size.
   QRect MoonRect() const;
+  static QRect MoonRectFor(const QSize &size);
   // A layer changed outside a tick: paint again.
   void InvalidateFace();
   void InvalidateMoon();
@@ -218,7 +219,12 @@ private:
   Extended FSunset = 0.0L;
   TClockStyle FStyle = stlMidNightRoman;
   QImage FFaceLayer;
-  QImage FMoonLayer;
+  // The Moon layer is transparent but for the Moon's square: that square is
+  // kept (FMoonSquare, covering FMoonArea); the whole layer is made only
+  // when it is read.
+  QImage FMoonSquare;
+  QRect FMoonArea;
+  mutable QImage FMoonLayer;
   bool FEnabled = false;
   QImage FHandsLayer;
   QTimer *FTimer = nullptr;
