@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "app/services.h"
 #include "app/deferredsetup.h"
+#include "clock/clockpainting.h"
 #include "clock/dtplanetaryclock.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
-  QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/app/orvatide.png"))));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(orvatide::ReadPicture(QStringLiteral(":/app/orvatide.png"), "PNG"))));
   // The clock lives on in the tray while its window is hidden; it ends by "Exit".
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -3,6 +3,8 @@
 #include "app/autostart.h"
 #include "app/services.h"
 
+#include "clock/clockpainting.h"
+
 #include <QAction>
 #include <QBitmap>
 #include <QCloseEvent>
@@ -70,9 +72,7 @@ TMainForm::TMainForm(QWidget *parent)
       FDesignChoices(std::make_unique<TDesignSetupChoices>()), FChoices(FDesignChoices.get()),
       FBalloonTitle(QStringLiteral("Tessavine - Quote of the time")), FBalloonHint(BuiltInQuotation) {
   setWindowTitle(QStringLiteral("Tessavine - Karnefel"));
-  // From a picture read by its suffix: an icon read from a file name would
-  // first ask every image plugin whether it reads the file.
-  const QIcon icon{QPixmap(IconFile)};
+  const QIcon icon{QPixmap::fromImage(orvatide::ReadPicture(IconFile, "PNG"))};
   setWindowIcon(icon);
   setFixedSize(300, 300);
   SetAlphaBlendValue(80);
@@ -173,7 +173,7 @@ QPoint TMainForm::TopRightPosition() const {
 }
 
 QRegion TMainForm::PlanetRegion() {
-  const QImage image(PlanetShape);
+  const QImage image = orvatide::ReadPicture(PlanetShape, "BMP");
   if (image.isNull()) throw std::runtime_error("The window shape \"Planet\" is missing.");
   // Black, the colour of the bottom-left pixel, is transparent. In the mask
   // image the matching pixels get the bitmap's background colour (white),

@@ -9,6 +9,7 @@
 #include "app/soundplayer.h"
 #include "clock/astro/angles.h"
 #include "clock/astro/sun.h"
+#include "clock/clockpainting.h"
 #include "clock/dtplanetaryclock.h"
 #include "controls/datetimeedit.h"
 #include "controls/formats/angleformats.h"
@@ -213,7 +214,7 @@ TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       MainForm(Main), FMain(Main) {
   setWindowTitle(QStringLiteral("Tessavine - Quillane Setup"));
-  setWindowIcon(QIcon(QPixmap(QString::fromLatin1(IconPicture))));
+  setWindowIcon(QIcon(QPixmap::fromImage(orvatide::ReadPicture(QString::fromLatin1(IconPicture), "PNG"))));
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(502, 551);
 
@@ -270,10 +271,10 @@ void TSetupForm::CreateAboutPage() {
   layout->setContentsMargins(9, 8, 9, 8);
 
   Image1 = Named(new TClickLabel(page), "Image1");
-  Image1->setPixmap(QPixmap(QString::fromLatin1(LogoPicture)));
+  Image1->setPixmap(QPixmap::fromImage(orvatide::ReadPicture(QString::fromLatin1(LogoPicture), "PNG")));
   Image1->setFixedSize(190, 38);
   Image2 = Named(new TClickLabel(page), "Image2");
-  Image2->setPixmap(QPixmap(QString::fromLatin1(IconPicture)));
+  Image2->setPixmap(QPixmap::fromImage(orvatide::ReadPicture(QString::fromLatin1(IconPicture), "PNG")));
   Image2->setFixedSize(32, 32);
   StaticText1 = Named(new TClickLabel(QStringLiteral("Quillane Planetary Hours Clock - (C) 2026 Tessavine"), page),
                       "StaticText1");

@@ -2,10 +2,12 @@
 
 #include "media.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -366,8 +368,8 @@ QImage MoonDisc(double moonRadius, QString *error) {
       cache.error = QStringLiteral("The picture of the Moon (%1) could not be opened: %2")
                         .arg(cache.path, file.errorString());
     } else {
-      QImage decoded;
-      if (!decoded.loadFromData(file.readAll(), "PNG"))
+      const QImage decoded = ReadPicture(file.readAll(), "PNG");
+      if (decoded.isNull())
         cache.error = QStringLiteral("The picture of the Moon (%1) is not a readable PNG picture.").arg(cache.path);
       else
         cache.picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -835,6 +837,21 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
     OverlayTop(layer, now, r);
   }
   return rects;
+}
+
+QImage ReadPicture(const QString &fileName, const char *format) {
+  QImageReader reader(fileName, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+QImage ReadPicture(const QByteArray &bytes, const char *format) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
 }
 
 void ClearRect(QImage &image, const QRect &rect) {

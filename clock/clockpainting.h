@@ -279,6 +279,12 @@ private:
   Box sun_, civil_;
 };
 
+// Reads a picture of the given format ("PNG", "BMP") from a file or from
+// bytes; a null image when it cannot. The format is not guessed from the
+// contents, which would have Qt load every image plugin to ask it.
+QImage ReadPicture(const QString &fileName, const char *format);
+QImage ReadPicture(const QByteArray &bytes, const char *format);
+
 // Makes the pixels of rect in image transparent.
 void ClearRect(QImage &image, const QRect &rect);
 // Copies the pixels of rect from source to dest (of one size and format).
