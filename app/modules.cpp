@@ -1,20 +1,13 @@
 #include "app/modules.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QLibrary>
 
 #include "clock/dtplanetaryclock.h"
 
-#include <dlfcn.h>
-
 QFunctionPointer LoadModuleFunction(const QString &file, const char *function, QString &error) {
-  // Beside this library, wherever the program's libraries were put.
-  Dl_info self{};
-  if (!dladdr(reinterpret_cast<const void *>(&LoadModuleFunction), &self) || !self.dli_fname) {
-    error = QStringLiteral("The program's own folder is unknown.");
-    return nullptr;
-  }
-  const QString path = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath() + QLatin1Char('/') + file;
+  // Beside the program.
+  const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + file;
   QLibrary library(path);
   // Kept to the end: its objects and handlers live as long as the program.
   library.setLoadHints(QLibrary::PreventUnloadHint);

@@ -1,7 +1,6 @@
 #pragma once
 // The parts of the program that are loaded when first needed (the setup
-// window, the bells), from the folder that holds the program's own
-// libraries.
+// window, the bells), from the program's own folder.
 #include <QString>
 #include <QtGlobal>
 
