@@ -99,6 +99,11 @@ public:
     return FStatus;
   }
 
+  // Whether the running program has a file whose name contains part mapped.
+  bool Maps(const std::string &part) const {
+    return ReadFile(fs::path("/proc") / std::to_string(FPid) / "maps").find(part) != std::string::npos;
+  }
+
 private:
   pid_t FPid = -1;
   std::optional<int> FStatus;
@@ -300,6 +305,11 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear";
     ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
+    // The clock alone has loaded neither the setup window nor the network,
+    // XML, audio and image-plugin libraries.
+    for (const char *library : {"liborvatide_setup", "liborvatide_bells", "libQt6Network", "libQt6Xml",
+                                "libQt6Multimedia", "libcares", "imageformats"})
+      EXPECT_FALSE(program.Maps(library)) << library;
     // The clock's menu: "Show", "Send to System Tray", "Setup", "Exit".
     // From the bottom, the second entry is "Setup".
     Click(screenWidth - 150, 150, Button3);
@@ -308,6 +318,7 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     Key(XK_Return);
     const Window setup = WaitForWindow(SetupTitle);
     ASSERT_NE(setup, 0u) << "the setup window did not appear";
+    EXPECT_TRUE(program.Maps("liborvatide_setup.so"));
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(FDisplay, setup, &a));
     EXPECT_EQ(a.width, 502);
