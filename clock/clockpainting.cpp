@@ -830,7 +830,15 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
   if (!below.isEmpty()) {
     for (const QRect &r : below) ClearRect(under, r);
     QPainter p(&under);
-    for (const QRect &r : below) Paint(p, now, &r, SunBox, SecondHand);
+    // In strips of a few rows: Qt's painter hands a fill of many spans
+    // to a pool of threads, which it would start anew every minute for the
+    // hour and minute hands. The pixels are those of one paint.
+    constexpr int kStripRows = 16;
+    for (const QRect &r : below)
+      for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
+        const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
+        Paint(p, now, &strip, SunBox, SecondHand);
+      }
   }
   for (const QRect &r : rects) {
     CopyRect(layer, under, r);
