@@ -1,9 +1,9 @@
 #include "app/modules.h"
 
+#include "clock/dtplanetaryclock.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
-
-#include "clock/dtplanetaryclock.h"
 
 QFunctionPointer LoadModuleFunction(const QString &file, const char *function, QString &error) {
   // Beside the program.
