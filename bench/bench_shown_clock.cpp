@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,31 @@ void BM_ShownClockTick(benchmark::State &state) {
       benchmark::Counter(double(ContextSwitches() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ShownClockTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A tick as the running program pays for it: after a second of sleep the
+// caches hold other programs' lines, not the clock's. Before each tick a
+// buffer larger than the caches is walked, so the tick's code and data come
+// from memory.
+void BM_ShownClockTickCold(benchmark::State &state) {
+  ShownClock shown(false);
+  for (int i = 0; i < 5; ++i) {
+    shown.NextSecond();
+    shown.clock->Tick();
+    QApplication::processEvents();
+  }
+  static std::vector<unsigned char> sweep(std::size_t(96) << 20, 1);
+  unsigned sum = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i]++;
+    shown.NextSecond();
+    state.ResumeTiming();
+    shown.clock->Tick();
+    QApplication::processEvents();
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ShownClockTickCold)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 void BM_ShownClockStart(benchmark::State &state) {
   BenchApp();
