@@ -521,6 +521,14 @@ QGlyphRun GlyphTable::Run(const QString &text) const {
   return run;
 }
 
+QGlyphRun GlyphTable::Single(QChar c, double x) const {
+  QGlyphRun run;
+  run.setRawFont(raw_);
+  run.setGlyphIndexes({glyphs_[c.unicode() - kFirst]});
+  run.setPositions({QPointF(x, 0.0)});
+  return run;
+}
+
 namespace {
 
 // Where a hand of length d at an angle of degrees (clockwise from the top)
@@ -579,6 +587,8 @@ HandsPainter::Geometry HandsPainter::Layout(const HandsPicture &picture) {
     ascent_ = fm.ascent();
     widths_.clear();
     digits_.SetFont(font_);
+    glyphSprites_.clear();
+    glyphSpritesExact_ = 0;
   }
   g.font = font_;
   const double R = g.R;
@@ -607,6 +617,7 @@ HandsPainter::Geometry HandsPainter::Layout(const HandsPicture &picture) {
   g.bounds[CivilBox] = QRect(g.civilOrigin, g.civilImage.size());
   g.bounds[SunText] = textBounds(g.sunWidth, ySun - g.FH / 2.0);
   g.bounds[CivilText] = textBounds(g.civilWidth, yCivil - g.FH / 2.0);
+  g.civilTextOrigin = QPointF(cx - g.civilWidth / 2.0, yCivil - g.FH / 2.0 + ascent_);
 
   // The hands' ends, rounded to whole pixels.
   g.secondEnd = HandEnd(cx, cy, 6.0 * picture.second, 0.78 * R);
@@ -643,7 +654,7 @@ void HandsPainter::Paint(QPainter &p, const Geometry &g, const QRect *clip, Part
     const double top = cy + 0.56 * R - FH / 2.0;
     if (!g.civilRun.isEmpty()) {
       p.setPen(kWhite);
-      p.drawGlyphRun(QPointF(cx - g.civilWidth / 2.0, top + QFontMetricsF(g.font).ascent()), g.civilRun);
+      p.drawGlyphRun(g.civilTextOrigin, g.civilRun);
     } else {
       TextOutCentred(p, g.font, cx, top, g.picture.civil, kWhite, g.civilWidth);
     }
@@ -794,6 +805,57 @@ QRect HandsPainter::CivilChange(const Geometry &was, const Geometry &now) const 
   return r;
 }
 
+const Sprite *HandsPainter::GlyphSprite(const Geometry &g, qsizetype index) {
+  const QString &text = g.picture.civil;
+  const double x = digits_.Offset(text, index);
+  const GlyphKey key{text[index].unicode(), g.civilTextOrigin.x(), g.civilTextOrigin.y(), x};
+  auto it = glyphSprites_.constFind(key);
+  if (it != glyphSprites_.cend()) return &*it;
+  // A day's clock uses a few dozen; more means the place moved.
+  if (glyphSprites_.size() >= 128) glyphSprites_.clear();
+  // Drawn as Paint draws the text, on a picture of the layer's size, so
+  // that the glyph lands on the same pixels with the same coverage.
+  QImage drawn = NewLayer(g.picture.size.width(), g.picture.size.height());
+  {
+    QPainter p(&drawn);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setPen(colours::kWhite);
+    p.drawGlyphRun(g.civilTextOrigin, digits_.Single(text[index], x));
+  }
+  return &*glyphSprites_.insert(key, Sprite(drawn, drawn.rect()));
+}
+
+bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const QRect &rect) {
+  if (shapeEveryText_ || now.empty || now.civilRun.isEmpty() || glyphSpritesExact_ < 0) return false;
+  for (int part = SunBox; part < SecondHand; ++part)
+    if (part != CivilBox && part != CivilText && now.bounds[part].intersects(rect)) return false;
+  // The box: drawn over a cleared picture, its pixels as they are.
+  const QRect box = QRect(now.civilOrigin, now.civilImage.size()).intersected(rect);
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    std::copy_n(reinterpret_cast<const QRgb *>(now.civilImage.constScanLine(y - now.civilOrigin.y())) +
+                    (box.left() - now.civilOrigin.x()),
+                box.width(), reinterpret_cast<QRgb *>(under.scanLine(y)) + box.left());
+  // The glyphs, one over the other in the text's order, as the painter
+  // lays them.
+  if (now.bounds[CivilText].intersects(rect))
+    for (qsizetype i = 0; i < now.picture.civil.size(); ++i) {
+      const Sprite *glyph = GlyphSprite(now, i);
+      if (glyph->Bounds().intersects(rect)) glyph->Overlay(under, rect);
+    }
+  if (glyphSpritesExact_ == 0) {
+    // Once for a font: the painter's pixels, to compare.
+    QImage check = under.copy();
+    ClearRect(check, rect);
+    {
+      QPainter p(&check);
+      Paint(p, now, &rect, SunBox, SecondHand);
+    }
+    glyphSpritesExact_ = check.copy(rect) == under.copy(rect) ? 1 : -1;
+    if (glyphSpritesExact_ < 0) CopyRect(under, check, rect);
+  }
+  return true;
+}
+
 QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &was, const Geometry &now) {
   std::array<bool, PartCount> changed{};
   changed[SunBox] = was.sunBox != now.sunBox || was.sunOrigin != now.sunOrigin;
@@ -829,16 +891,23 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
   // again, in the layer's order, clipped to it.
   if (!below.isEmpty()) {
     for (const QRect &r : below) ClearRect(under, r);
-    QPainter p(&under);
-    // In strips of a few rows: Qt's painter hands a fill of many spans
-    // to a pool of threads, which it would start anew every minute for the
-    // hour and minute hands. The pixels are those of one paint.
-    constexpr int kStripRows = 16;
+    // The civil time's last digits, every second, from sprites; the rest
+    // with the painter.
+    QList<QRect> painted;
     for (const QRect &r : below)
-      for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
-        const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
-        Paint(p, now, &strip, SunBox, SecondHand);
-      }
+      if (!CivilTextBySprites(under, now, r)) painted << r;
+    if (!painted.isEmpty()) {
+      QPainter p(&under);
+      // In strips of a few rows: Qt's painter hands a fill of many spans
+      // to a pool of threads, which it would start anew every minute for
+      // the hour and minute hands. The pixels are those of one paint.
+      constexpr int kStripRows = 16;
+      for (const QRect &r : painted)
+        for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
+          const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
+          Paint(p, now, &strip, SunBox, SecondHand);
+        }
+    }
   }
   for (const QRect &r : rects) {
     CopyRect(layer, under, r);
@@ -867,6 +936,17 @@ void ClearRect(QImage &image, const QRect &rect) {
   if (r.isEmpty()) return;
   for (int y = r.top(); y <= r.bottom(); ++y)
     std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)) + r.left(), r.width(), QRgb(0));
+}
+
+bool IsOpaque(const QImage &image, const QRect &rect) {
+  const QRect r = rect.intersected(image.rect());
+  if (r != rect) return false;
+  QRgb all = 0xff000000u;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + r.left();
+    for (int x = 0; x < r.width(); ++x) all &= line[x];
+  }
+  return (all >> 24) == 0xffu;
 }
 
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect) {
@@ -936,6 +1016,7 @@ Sprite::Sprite(const QImage &drawn, const QRect &area) {
     else
       footprint_.append(row);
   }
+  for (const QRect &r : footprint_) bounds_ = bounds_.united(r);
 }
 
 void Sprite::Overlay(QImage &dest, const QRect &clip) const {

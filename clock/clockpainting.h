@@ -154,6 +154,8 @@ public:
   // A slanting stroke covers far fewer pixels this way than its bounds.
   static constexpr int kBandRows = 8;
   const QList<QRect> &Footprint() const { return footprint_; }
+  // The rectangle that holds every pixel of the sprite.
+  const QRect &Bounds() const { return bounds_; }
 
 private:
   struct Run {
@@ -162,6 +164,7 @@ private:
   QList<Run> runs_;
   QList<QRgb> pixels_;
   QList<QRect> footprint_;
+  QRect bounds_;
 };
 
 // Texts made only of characters whose glyphs a font sets one after the
@@ -180,6 +183,9 @@ public:
   double Width(const QString &text) const;
   double Offset(const QString &text, qsizetype index) const;
   QGlyphRun Run(const QString &text) const;
+  // The glyph of one covered character, placed at (x, 0): the glyph that
+  // Run gives for a text where the character starts at x.
+  QGlyphRun Single(QChar c, double x) const;
 
 private:
   static constexpr char16_t kFirst = u'0', kLast = u':';
@@ -222,6 +228,7 @@ public:
     QImage sunImage, civilImage;  // the boxes drawn, and their places
     QPoint sunOrigin, civilOrigin;
     QGlyphRun civilRun; // the civil time set from the glyph table, if it can be
+    QPointF civilTextOrigin; // where the civil time's baseline starts
     QPointF hourEnd, minuteEnd, secondEnd;
     // How far each part can reach (anti-aliasing and pens included).
     std::array<QRect, PartCount> bounds;
@@ -245,6 +252,9 @@ public:
   // Brings layer and under, which show was, to show now where the two
   // differ (all of one size); returns the rectangles of layer it redrew.
   QList<QRect> Update(QImage &layer, QImage &under, const Geometry &was, const Geometry &now);
+  // Whether Update draws the civil time's changing digits from sprites of
+  // its glyphs (found to give the painter's pixels for the font in use).
+  bool CivilTimeFromSprites() const { return glyphSpritesExact_ > 0; }
 
 private:
   // The second hand and the hub over layer within clip.
@@ -255,6 +265,15 @@ private:
   // The sprites of the sixty second hands and of the hub for g's size.
   void MakeSprites(const Geometry &g);
   double Measure(const QString &text);
+  // Redraws rect of under, cleared, from the civil box's picture and the
+  // civil time's glyphs, each a sprite, when nothing else of the under
+  // picture reaches into rect: the pixels Paint gives there. The first time
+  // for a font both are drawn and compared, and a difference keeps the
+  // painter for that font. False when rect is left to the painter.
+  bool CivilTextBySprites(QImage &under, const Geometry &now, const QRect &rect);
+  // The glyph of the civil time's character at index, drawn alone where it
+  // stands.
+  const Sprite *GlyphSprite(const Geometry &g, qsizetype index);
   // Where the civil time changed between was and now, when only its end
   // did; otherwise the null rectangle.
   QRect CivilChange(const Geometry &was, const Geometry &now) const;
@@ -277,6 +296,17 @@ private:
   QHash<QPoint, Sprite> seconds_;
   Sprite hubFill_, hubOutline_;
   Box sun_, civil_;
+  // The civil time's glyphs by character and place, for the font in use;
+  // whether drawing them as sprites was found to give the painter's pixels
+  // (0 not yet tried, 1 it does, -1 it does not).
+  struct GlyphKey {
+    char16_t c;
+    double originX, originY, x;
+    friend bool operator==(const GlyphKey &, const GlyphKey &) = default;
+    friend size_t qHash(const GlyphKey &k, size_t seed) { return qHashMulti(seed, k.c, k.originX, k.originY, k.x); }
+  };
+  QHash<GlyphKey, Sprite> glyphSprites_;
+  int glyphSpritesExact_ = 0;
 };
 
 // Reads a picture of the given format ("PNG", "BMP") from a file or from
@@ -287,6 +317,8 @@ QImage ReadPicture(const QByteArray &bytes, const char *format);
 
 // Makes the pixels of rect in image transparent.
 void ClearRect(QImage &image, const QRect &rect);
+// Whether every pixel of image within rect is opaque.
+bool IsOpaque(const QImage &image, const QRect &rect);
 // Copies the pixels of rect from source to dest (of one size and format).
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect);
 

@@ -3,11 +3,13 @@
 #include "clockpainting.h"
 #include "media.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -317,9 +319,57 @@ void TDTCustomPlanetaryClock::Tick() {
   // parts are painted at once rather than at the next turn of the event
   // loop: a tick then wakes the program once, not twice.
   if (!isVisible()) return;
+  const QList<QRect> rects = UpdatePicture();
+  if (rects.isEmpty() || ShowDirectly(rects)) return;
   QRegion changed;
-  for (const QRect &r : UpdatePicture()) changed += r;
-  if (!changed.isEmpty()) repaint(changed);
+  for (const QRect &r : rects) changed += r;
+  repaint(changed);
+}
+
+bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
+  // A paint of this widget draws the composed picture over what its window
+  // painted below it. Where the picture is opaque that is the picture
+  // itself, which is what is put into the backing store here; the window
+  // system's paint machinery (an event, region arithmetic, a painter on the
+  // store) is then left out of every tick.
+  if (!updatesEnabled() || !isVisible()) return false;
+  QWidget *top = window();
+  QWindow *handle = top->windowHandle();
+  QBackingStore *store = top->backingStore();
+  if (!handle || !handle->isExposed() || !store || handle->devicePixelRatio() != 1.0) return false;
+  // Nothing else is painted here: no child, no sibling above.
+  for (const QObject *child : children())
+    if (child->isWidgetType() && static_cast<const QWidget *>(child)->isVisible()) return false;
+  if (QWidget *parent = parentWidget()) {
+    const QList<QObject *> &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
+      if (siblings[i]->isWidgetType()) {
+        const auto *w = static_cast<const QWidget *>(siblings[i]);
+        if (w->isVisible() && !w->isWindow() && w->geometry().intersects(geometry())) return false;
+      }
+  }
+  const QRect clip = visibleRegion().boundingRect();
+  for (const QRect &r : rects)
+    if (!clip.contains(r) || !IsOpaque(FComposite, r)) return false;
+  const QPoint offset = mapTo(top, QPoint(0, 0));
+  QRegion region;
+  for (const QRect &r : rects) region += r.translated(offset);
+  store->beginPaint(region);
+  QPaintDevice *device = store->paintDevice();
+  QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+  const bool plain = image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                               image->format() == QImage::Format_ARGB32_Premultiplied) &&
+                     image->rect().contains(region.boundingRect());
+  if (plain)
+    for (const QRect &r : rects)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb *>(FComposite.constScanLine(y)) + r.left(), r.width(),
+                    reinterpret_cast<QRgb *>(image->scanLine(y + offset.y())) + r.left() + offset.x());
+  store->endPaint();
+  // The store's own pixels, unchanged, if it could not be written.
+  if (!plain) return false;
+  store->flush(region, handle);
+  return true;
 }
 
 void TDTCustomPlanetaryClock::Refresh() {

@@ -180,6 +180,11 @@ private:
   QList<QRect> UpdatePicture();
   // The same, and the changed rectangles repainted while the clock is shown.
   void Refresh();
+  // Puts the composed picture within rects straight into the window's
+  // backing store and sends them to the screen, without a paint event, when
+  // that gives exactly the pixels a paint would; false (nothing shown) when
+  // it cannot.
+  bool ShowDirectly(const QList<QRect> &rects);
   // The hands layer for FShown: rebuilt whole, or only where it changed
   // (the rectangles are added to dirty).
   void UpdateHands(bool whole, QList<QRect> &dirty);

@@ -221,3 +221,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Stretch> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A tick puts the clock's changes straight into the window's store when
+// nothing else is painted there; a widget above the clock, beside it or in
+// it must still show over it. After some ticks the window must hold what
+// painting every widget anew gives.
+enum class Cover { Nothing, SiblingOver, SiblingBeside, Child };
+
+class ClockUnder : public ::testing::TestWithParam<Cover> {};
+
+TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
+  QWidget window(nullptr, Qt::FramelessWindowHint);
+  window.setFixedSize(340, 300);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, kBackground);
+  palette.setColor(QPalette::Base, Qt::darkRed);
+  window.setPalette(palette);
+  const LocalDateTime start = At(2015, 4, 1, 9, 59, 50);
+  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(start, kZoneHours / 24.0L);
+  DTPlanetaryClock::FixedTimeSource *time = source.get();
+  auto *clock = new CountingClock(&window, std::move(source), std::make_unique<RecordingBells>(
+                                                                  std::make_shared<BellLog>()));
+  clock->setGeometry(0, 0, 300, 300);
+  clock->SetTimeZone(kZoneHours);
+  clock->SetSystemTimeZone(false);
+  QWidget *other = nullptr;
+  switch (GetParam()) {
+  case Cover::Nothing: break;
+  case Cover::SiblingOver: other = new QWidget(&window); other->setGeometry(120, 150, 100, 150); break;
+  case Cover::SiblingBeside: other = new QWidget(&window); other->setGeometry(300, 0, 40, 300); break;
+  case Cover::Child: other = new QWidget(clock); other->setGeometry(100, 180, 100, 60); break;
+  }
+  if (other) {
+    other->setAutoFillBackground(true);
+    other->setBackgroundRole(QPalette::Base);
+  }
+  window.show();
+  QApplication::processEvents();
+  for (int step = 1; step <= 20; ++step) {
+    time->Set(Plus(start, step));
+    clock->Tick();
+    QApplication::processEvents();
+  }
+  const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+  const QImage whole = window.grab().toImage().convertToFormat(screen.format());
+  ASSERT_EQ(screen, whole) << FirstDifference(screen, whole);
+}
+
+void PrintTo(Cover cover, std::ostream *os) { *os << int(cover); }
+
+std::string CoverName(const ::testing::TestParamInfo<Cover> &info) {
+  static const char *const names[] = {"Nothing", "SiblingOver", "SiblingBeside", "Child"};
+  return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, ClockUnder,
+                         ::testing::Values(Cover::Nothing, Cover::SiblingOver, Cover::SiblingBeside, Cover::Child),
+                         CoverName);
+
+} // namespace

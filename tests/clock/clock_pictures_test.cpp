@@ -212,6 +212,41 @@ TEST(ClockPictures, CivilTimesFromTheGlyphTableLookAsShapedText) {
   }
 }
 
+// The hands layer brought up to date second by second equals the layer
+// drawn whole, when the seconds' digits come from glyph sprites and when a
+// hand crosses the civil time (where the painter draws).
+TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
+  struct Stretch {
+    QSize size;
+    int hour, minute, second, seconds;
+    bool sprites; // the minute hand keeps out of the changing seconds
+  };
+  for (const Stretch &s : {Stretch{{300, 300}, 3, 14, 50, 75, true}, Stretch{{300, 300}, 6, 28, 55, 15, false},
+                           Stretch{{260, 300}, 9, 59, 57, 5, true}}) {
+    orvatide::HandsPainter painter;
+    orvatide::HandsPicture picture;
+    picture.size = s.size;
+    picture.sun = QStringLiteral("10Ar37'05\"");
+    auto at = [&](int step) {
+      const int t = s.hour * 3600 + s.minute * 60 + s.second + step;
+      picture.hour = t / 3600 % 12;
+      picture.minute = t / 60 % 60;
+      picture.second = t % 60;
+      picture.civil = QString::asprintf("%d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+      return painter.Layout(picture);
+    };
+    orvatide::HandsPainter::Geometry was = at(0);
+    QImage under = orvatide::HandsPainter::Under(was), layer = painter.LayerOver(under, was);
+    for (int step = 1; step <= s.seconds; ++step) {
+      orvatide::HandsPainter::Geometry now = at(step);
+      painter.Update(layer, under, was, now);
+      ASSERT_EQ(layer, orvatide::HandsPainter(true).Layer(picture)) << picture.civil.toStdString();
+      was = std::move(now);
+    }
+    EXPECT_EQ(painter.CivilTimeFromSprites(), s.sprites) << s.hour << ":" << s.minute;
+  }
+}
+
 TEST(ClockPictures, AWideControlKeepsARoundFaceInTheMiddle) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0));
   rig.clock->resize(400, 200);
