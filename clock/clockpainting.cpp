@@ -938,17 +938,6 @@ void ClearRect(QImage &image, const QRect &rect) {
     std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)) + r.left(), r.width(), QRgb(0));
 }
 
-bool IsOpaque(const QImage &image, const QRect &rect) {
-  const QRect r = rect.intersected(image.rect());
-  if (r != rect) return false;
-  QRgb all = 0xff000000u;
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + r.left();
-    for (int x = 0; x < r.width(); ++x) all &= line[x];
-  }
-  return (all >> 24) == 0xffu;
-}
-
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect) {
   const QRect r = rect.intersected(dest.rect()).intersected(source.rect());
   if (r.isEmpty()) return;
@@ -1030,19 +1019,28 @@ void Sprite::Overlay(QImage &dest, const QRect &clip) const {
   }
 }
 
-void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
+bool ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
                    const QRect &moonArea) {
-  const QRect r = rect.intersected(dest.rect()).intersected(face.rect()).intersected(hands.rect());
+  return ComposeLayers(dest, rect.topLeft(), face, moon, hands, rect, moonArea);
+}
+
+bool ComposeLayers(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QImage &hands,
+                   const QRect &rect, const QRect &moonArea) {
+  const QPoint shift = at - rect.topLeft();
+  const QRect r = rect.intersected(face.rect()).intersected(hands.rect()).intersected(dest.rect().translated(-shift));
   const QRect m = r.intersected(moonArea).intersected(moon.rect().translated(moonArea.topLeft()));
+  QRgb all = 0xff000000u;
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y));
+    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y + shift.y())) + shift.x();
     std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d + r.left());
     if (y >= m.top() && y <= m.bottom())
       OverRow(d + m.left(),
               reinterpret_cast<const QRgb *>(moon.constScanLine(y - moonArea.top())) + (m.left() - moonArea.left()),
               m.width());
     OverRow(d + r.left(), reinterpret_cast<const QRgb *>(hands.constScanLine(y)) + r.left(), r.width());
+    for (int x = r.left(); x <= r.right(); ++x) all &= d[x];
   }
+  return r == rect && (all >> 24) == 0xffu;
 }
 
 } // namespace orvatide

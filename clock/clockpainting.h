@@ -317,16 +317,18 @@ QImage ReadPicture(const QByteArray &bytes, const char *format);
 
 // Makes the pixels of rect in image transparent.
 void ClearRect(QImage &image, const QRect &rect);
-// Whether every pixel of image within rect is opaque.
-bool IsOpaque(const QImage &image, const QRect &rect);
 // Copies the pixels of rect from source to dest (of one size and format).
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect);
 
 // dest = face, then moon, then hands drawn over it (premultiplied
-// source-over), within rect. dest, face and hands have the same size; moon
-// holds the Moon layer's pixels within moonArea (it has moonArea's size), the
-// layer being transparent elsewhere.
-void ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
+// source-over), within rect, the pixels of rect's corner going to dest's
+// pixel at (by default the same place). face and hands have the same size;
+// moon holds the Moon layer's pixels within moonArea (it has moonArea's
+// size), the layer being transparent elsewhere. Returns whether every pixel
+// of rect was composed and is opaque.
+bool ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
                    const QRect &moonArea);
+bool ComposeLayers(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QImage &hands,
+                   const QRect &rect, const QRect &moonArea);
 
 } // namespace orvatide

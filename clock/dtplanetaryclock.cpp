@@ -329,10 +329,10 @@ void TDTCustomPlanetaryClock::Tick() {
 bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
   // A paint of this widget draws the composed picture over what its window
   // painted below it. Where the picture is opaque that is the picture
-  // itself, which is what is put into the backing store here; the window
-  // system's paint machinery (an event, region arithmetic, a painter on the
-  // store) is then left out of every tick.
-  if (!updatesEnabled() || !isVisible()) return false;
+  // itself, which is composed straight into the window's backing store
+  // here; the paint machinery (an event, region arithmetic, a painter on
+  // the store) is then left out of every tick.
+  if (!updatesEnabled()) return false;
   QWidget *top = window();
   QWindow *handle = top->windowHandle();
   QBackingStore *store = top->backingStore();
@@ -348,26 +348,36 @@ bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
         if (w->isVisible() && !w->isWindow() && w->geometry().intersects(geometry())) return false;
       }
   }
-  const QRect clip = visibleRegion().boundingRect();
+  // What of the clock its parents leave visible, and where it lies in the
+  // window.
+  QRect clip = rect();
+  QPoint offset;
+  for (const QWidget *w = this; !w->isWindow(); w = w->parentWidget()) {
+    offset += w->pos();
+    clip &= w->parentWidget()->rect().translated(-offset);
+  }
   for (const QRect &r : rects)
-    if (!clip.contains(r) || !IsOpaque(FComposite, r)) return false;
-  const QPoint offset = mapTo(top, QPoint(0, 0));
+    if (!clip.contains(r)) return false;
+  // Row by row, so that the region grows by appending.
+  QList<QRect> sorted = rects;
+  std::sort(sorted.begin(), sorted.end(), [](const QRect &a, const QRect &b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
   QRegion region;
-  for (const QRect &r : rects) region += r.translated(offset);
+  for (const QRect &r : sorted) region += r.translated(offset);
   store->beginPaint(region);
   QPaintDevice *device = store->paintDevice();
   QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-  const bool plain = image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                               image->format() == QImage::Format_ARGB32_Premultiplied) &&
-                     image->rect().contains(region.boundingRect());
-  if (plain)
-    for (const QRect &r : rects)
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb *>(FComposite.constScanLine(y)) + r.left(), r.width(),
-                    reinterpret_cast<QRgb *>(image->scanLine(y + offset.y())) + r.left() + offset.x());
+  bool opaque = image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                          image->format() == QImage::Format_ARGB32_Premultiplied);
+  for (const QRect &r : rects) {
+    if (!opaque) break;
+    opaque = ComposeLayers(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FHandsLayer, r, FMoonArea);
+  }
   store->endPaint();
-  // The store's own pixels, unchanged, if it could not be written.
-  if (!plain) return false;
+  // Where the picture is not opaque, a paint draws it over the window's
+  // background, and over what was composed here.
+  if (!opaque) return false;
   store->flush(region, handle);
   return true;
 }
@@ -403,8 +413,7 @@ void TDTCustomPlanetaryClock::TimerTick() {
 
 bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
   return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) && FMoonSquare.size() == FMoonArea.size() &&
-         FHandsLayer.size() == size &&
-         FComposite.size() == size;
+         FHandsLayer.size() == size;
 }
 
 QRect TDTCustomPlanetaryClock::MoonRect() const { return MoonRectFor(size()); }
@@ -430,7 +439,6 @@ QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
     DrawFace();
     DrawMoon();
     UpdateHands(true, dirty);
-    FComposite = NewLayer(size.width(), size.height());
     dirty = {QRect(QPoint(0, 0), size)};
   } else {
     bool whole = false;
@@ -447,7 +455,6 @@ QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
     UpdateHands(false, dirty);
     if (whole) dirty = {QRect(QPoint(0, 0), size)};
   }
-  for (const QRect &r : dirty) ComposeLayers(FComposite, FFaceLayer, FMoonSquare, FHandsLayer, r, FMoonArea);
   return dirty;
 }
 
@@ -477,7 +484,9 @@ const QImage &TDTCustomPlanetaryClock::HandsLayer() const {
 
 QImage TDTCustomPlanetaryClock::ComposedImage() const {
   const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
-  return FComposite;
+  QImage composed = NewLayer(FFaceLayer.width(), FFaceLayer.height());
+  ComposeLayers(composed, FFaceLayer, FMoonSquare, FHandsLayer, composed.rect(), FMoonArea);
+  return composed;
 }
 
 void TDTCustomPlanetaryClock::resizeEvent(QResizeEvent *event) {
@@ -497,12 +506,14 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     for (const QRect &r : UpdatePicture()) later += r;
     later -= event->region();
     if (!later.isEmpty()) update(later);
-    // One rectangle at a time: a plain rectangle clip keeps the painter on
-    // its simple path (a clip of many rectangles hands the work to threads).
+    // One rectangle at a time, composed for the paint: an image drawn
+    // without a clip of many rectangles keeps the painter on its simple
+    // path (such a clip hands the work to threads).
     QPainter p(this);
     for (const QRect &r : event->region()) {
-      p.setClipRect(r);
-      p.drawImage(r.topLeft(), FComposite, r);
+      QImage part = NewLayer(r.width(), r.height());
+      ComposeLayers(part, QPoint(0, 0), FFaceLayer, FMoonSquare, FHandsLayer, r, FMoonArea);
+      p.drawImage(r.topLeft(), part);
     }
     FPaintError.clear();
   } catch (const std::exception &e) {

@@ -251,8 +251,7 @@ private:
   bool FSaturnAlarm = false, FJupiterAlarm = false, FMarsAlarm = false, FSunAlarm = false,
        FVenusAlarm = false, FMercuryAlarm = false, FMoonAlarm = false;
 
-  // The composed picture; what each layer shows; what is out of date.
-  QImage FComposite;
+  // What each layer shows; what is out of date.
   bool FFaceStale = true, FMoonStale = true;
   orvatide::MoonShade FMoonShade;  // of the Moon layer
   orvatide::HandsPicture FShown;              // the time and texts to show

@@ -184,18 +184,18 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
              << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
     }
 
-    // What the window shows: the picture over the window's background.
-    if (step % 7 == 0 || step == stretch.seconds / 2 + 1) {
-      const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
-      QImage expected(screen.size(), screen.format());
-      expected.fill(kBackground);
-      {
-        QPainter p(&expected);
-        p.drawImage(clock->pos(), kept);
-      }
-      ASSERT_EQ(screen, expected) << FirstDifference(screen, expected) << " after " << now.Hour << ":"
-                                  << now.Minute << ":" << now.Second << " (step " << step << ")";
+    // What the window shows after every tick (a tick composes its changes
+    // straight into the window's store): the picture over the window's
+    // background.
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    QImage expected(screen.size(), screen.format());
+    expected.fill(kBackground);
+    {
+      QPainter p(&expected);
+      p.drawImage(clock->pos(), kept);
     }
+    ASSERT_EQ(screen, expected) << FirstDifference(screen, expected) << " after " << now.Hour << ":" << now.Minute
+                                << ":" << now.Second << " (step " << step << ")";
   }
   faceRebuilds = clock->faces;
   moons = clock->moons;
