@@ -541,14 +541,17 @@ QPointF HandEnd(int cx, int cy, double degrees, double d) {
 } // namespace
 
 double HandsPainter::Measure(const QString &text) {
-  if (!shapeEveryText_ && digits_.Covers(text)) return digits_.Width(text);
+  if (!shapeEveryText_ && digits_->Covers(text)) return digits_->Width(text);
   // The texts of the last tick are measured again and again: kept.
-  const auto it = widths_.constFind(text);
-  if (it != widths_.cend()) return *it;
-  if (widths_.size() >= 8) widths_.clear();
-  const double width = QFontMetricsF(font_).horizontalAdvance(text);
-  widths_.insert(text, width);
-  return width;
+  if (text == lastMeasured_) return lastWidth_;
+  auto it = widths_.constFind(text);
+  if (it == widths_.cend()) {
+    if (widths_.size() >= 8) widths_.clear();
+    it = widths_.insert(text, QFontMetricsF(font_).horizontalAdvance(text));
+  }
+  lastMeasured_ = text;
+  lastWidth_ = *it;
+  return lastWidth_;
 }
 
 void HandsPainter::Prepare(Box &box, const QRectF &corners, double radius) {
@@ -586,7 +589,10 @@ HandsPainter::Geometry HandsPainter::Layout(const HandsPicture &picture) {
     lineHeight_ = fm.ascent() + fm.descent();
     ascent_ = fm.ascent();
     widths_.clear();
-    digits_.SetFont(font_);
+    lastMeasured_.clear();
+    auto digits = std::make_shared<GlyphTable>();
+    digits->SetFont(font_);
+    digits_ = std::move(digits);
     glyphSprites_.clear();
     glyphSpritesExact_ = 0;
   }
@@ -601,7 +607,7 @@ HandsPainter::Geometry HandsPainter::Layout(const HandsPicture &picture) {
   // The boxes, 1.2 text widths wide and 1.3 and 1.2 lines high.
   g.sunWidth = Measure(picture.sun);
   g.civilWidth = Measure(picture.civil);
-  if (!shapeEveryText_ && digits_.Covers(picture.civil)) g.civilRun = digits_.Run(picture.civil);
+  if (!shapeEveryText_ && digits_->Covers(picture.civil)) g.civilTable = digits_;
   const double ySun = cy + 0.33 * R, yCivil = cy + 0.56 * R;
   g.sunBox = QRectF(QPointF(cx - 0.6 * g.sunWidth, ySun - 0.65 * lineHeight_),
                     QPointF(cx + 0.6 * g.sunWidth, ySun + 0.65 * lineHeight_));
@@ -652,9 +658,9 @@ void HandsPainter::Paint(QPainter &p, const Geometry &g, const QRect *clip, Part
   if (touches(CivilBox)) p.drawImage(g.civilOrigin, g.civilImage);
   if (touches(CivilText)) {
     const double top = cy + 0.56 * R - FH / 2.0;
-    if (!g.civilRun.isEmpty()) {
+    if (g.civilTable) {
       p.setPen(kWhite);
-      p.drawGlyphRun(g.civilTextOrigin, g.civilRun);
+      p.drawGlyphRun(g.civilTextOrigin, g.civilTable->Run(g.picture.civil));
     } else {
       TextOutCentred(p, g.font, cx, top, g.picture.civil, kWhite, g.civilWidth);
     }
@@ -740,9 +746,8 @@ const Sprite *HandsPainter::SecondSprite(const Geometry &g) {
   return it == seconds_.cend() ? nullptr : &*it;
 }
 
-void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &clip) {
+void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &clip, const Sprite *second) {
   if (g.empty) return;
-  const Sprite *second = SecondSprite(g);
   if (!second) {
     // Not a second hand of a whole second: drawn the usual way.
     QPainter p(&layer);
@@ -791,7 +796,7 @@ QRect HandsPainter::CivilChange(const Geometry &was, const Geometry &now) const 
   // Only when both are set from the table, in the same place, and differ
   // only at the end (the seconds of a tick): from the character before the
   // first that differs, with room for glyphs that overhang, to the end.
-  if (was.civilRun.isEmpty() || now.civilRun.isEmpty() || was.civilWidth != now.civilWidth ||
+  if (!was.civilTable || !now.civilTable || was.civilWidth != now.civilWidth ||
       was.picture.civil.size() != now.picture.civil.size())
     return QRect();
   const QString &a = was.picture.civil, &b = now.picture.civil;
@@ -799,7 +804,7 @@ QRect HandsPainter::CivilChange(const Geometry &was, const Geometry &now) const 
   while (first < a.size() && a[first] == b[first]) ++first;
   if (first == a.size()) return QRect();
   const QRect text = now.bounds[CivilText];
-  const double left = now.cx - now.civilWidth / 2.0 + digits_.Offset(b, std::max<qsizetype>(first - 1, 0));
+  const double left = now.cx - now.civilWidth / 2.0 + now.civilTable->Offset(b, std::max<qsizetype>(first - 1, 0));
   QRect r = text;
   r.setLeft(std::max(text.left(), int(std::floor(left - now.FH / 4.0))));
   return r;
@@ -807,7 +812,7 @@ QRect HandsPainter::CivilChange(const Geometry &was, const Geometry &now) const 
 
 const Sprite *HandsPainter::GlyphSprite(const Geometry &g, qsizetype index) {
   const QString &text = g.picture.civil;
-  const double x = digits_.Offset(text, index);
+  const double x = g.civilTable->Offset(text, index);
   const GlyphKey key{text[index].unicode(), g.civilTextOrigin.x(), g.civilTextOrigin.y(), x};
   auto it = glyphSprites_.constFind(key);
   if (it != glyphSprites_.cend()) return &*it;
@@ -820,13 +825,13 @@ const Sprite *HandsPainter::GlyphSprite(const Geometry &g, qsizetype index) {
     QPainter p(&drawn);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.setPen(colours::kWhite);
-    p.drawGlyphRun(g.civilTextOrigin, digits_.Single(text[index], x));
+    p.drawGlyphRun(g.civilTextOrigin, g.civilTable->Single(text[index], x));
   }
   return &*glyphSprites_.insert(key, Sprite(drawn, drawn.rect()));
 }
 
 bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const QRect &rect) {
-  if (shapeEveryText_ || now.empty || now.civilRun.isEmpty() || glyphSpritesExact_ < 0) return false;
+  if (shapeEveryText_ || now.empty || !now.civilTable || glyphSpritesExact_ < 0) return false;
   for (int part = SunBox; part < SecondHand; ++part)
     if (part != CivilBox && part != CivilText && now.bounds[part].intersects(rect)) return false;
   // The box: drawn over a cleared picture, its pixels as they are.
@@ -909,9 +914,10 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
         }
     }
   }
+  const Sprite *second = SecondSprite(now);
   for (const QRect &r : rects) {
     CopyRect(layer, under, r);
-    OverlayTop(layer, now, r);
+    OverlayTop(layer, now, r, second);
   }
   return rects;
 }

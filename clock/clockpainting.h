@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QPainter;
 
@@ -227,7 +228,8 @@ public:
     double sunWidth = 0.0, civilWidth = 0.0; // the texts' advances
     QImage sunImage, civilImage;  // the boxes drawn, and their places
     QPoint sunOrigin, civilOrigin;
-    QGlyphRun civilRun; // the civil time set from the glyph table, if it can be
+    // The table the civil time is set from, when it can be.
+    std::shared_ptr<const GlyphTable> civilTable;
     QPointF civilTextOrigin; // where the civil time's baseline starts
     QPointF hourEnd, minuteEnd, secondEnd;
     // How far each part can reach (anti-aliasing and pens included).
@@ -258,7 +260,8 @@ public:
 
 private:
   // The second hand and the hub over layer within clip.
-  void OverlayTop(QImage &layer, const Geometry &g, const QRect &clip);
+  // second is g's second-hand sprite (SecondSprite).
+  void OverlayTop(QImage &layer, const Geometry &g, const QRect &clip, const Sprite *second);
   // The sprite of g's second hand; nullptr when it is not a hand of a whole
   // second.
   const Sprite *SecondSprite(const Geometry &g);
@@ -288,7 +291,9 @@ private:
   bool shapeEveryText_ = false;
   QFont font_;
   int fontHeight_ = -1;
-  GlyphTable digits_;
+  std::shared_ptr<const GlyphTable> digits_; // for font_
+  QString lastMeasured_;
+  double lastWidth_ = 0.0;
   double lineHeight_ = 0.0, ascent_ = 0.0;
   QHash<QString, double> widths_;
   // Second hands by where they end, and the hub, for one size.

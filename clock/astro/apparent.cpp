@@ -8,7 +8,7 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace DTPlanetaryClock {
 
@@ -16,6 +16,13 @@ using detail::PositiveMod;
 using detail::Rad;
 
 namespace {
+
+// Appends value (not negative) with at least two digits, as "%02lld" does;
+// written out, since the clock calls it every second.
+void AppendTwoDigits(std::string &text, long long value) {
+  if (value < 10) text += '0';
+  text += std::to_string(value);
+}
 
 // An instant exactly on the start of an arc opens that arc (the strict
 // "between" test alone would push it into the last quarter).
@@ -64,9 +71,14 @@ int PeriodRulerIndex(int Year, int Month, int Day, int Hour, int Minute) {
 std::string AngleToTimeText(Extended x) {
   const Extended a = ModTwoPi(x);
   const long long s = detail::RoundToInt64(AngleToHours(std::fabs(a)) * 3600.0L);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%lld:%02lld:%02lld", x < 0.0L ? "-" : "", s / 3600, (s / 60) % 60, s % 60);
-  return buf;
+  std::string text;
+  if (x < 0.0L) text += '-';
+  text += std::to_string(s / 3600);
+  text += ':';
+  AppendTwoDigits(text, (s / 60) % 60);
+  text += ':';
+  AppendTwoDigits(text, s % 60);
+  return text;
 }
 
 std::string LongitudeToZodiacText(Extended Longitude) {
@@ -77,10 +89,14 @@ std::string LongitudeToZodiacText(Extended Longitude) {
   n = PositiveMod(n, 1296000);
   const long long degrees = n / 3600;
   const std::string_view sign = ZodiacAbbreviation(static_cast<int>(degrees / 30));
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02lld%.*s%02lld'%02lld\"", degrees % 30, static_cast<int>(sign.size()),
-                sign.data(), (n / 60) % 60, n % 60);
-  return buf;
+  std::string text;
+  AppendTwoDigits(text, degrees % 30);
+  text += sign;
+  AppendTwoDigits(text, (n / 60) % 60);
+  text += '\'';
+  AppendTwoDigits(text, n % 60);
+  text += '"';
+  return text;
 }
 
 RecalcResult Recalculate(const RecalcInput &in) {
