@@ -521,6 +521,40 @@ QGlyphRun GlyphTable::Run(const QString &text) const {
   return run;
 }
 
+namespace {
+
+// Source-over of premultiplied pixels: s + d * (255 - alpha(s)) / 255, the
+// two channel pairs of a pixel at once, rounded as the painter rounds.
+inline QRgb Over(QRgb s, QRgb d) {
+  const std::uint32_t a = 255u - (s >> 24);
+  if (a == 0) return s;
+  if (a == 255) return d;
+  std::uint32_t rb = (d & 0x00ff00ffu) * a;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+  std::uint32_t ag = ((d >> 8) & 0x00ff00ffu) * a;
+  ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+  return s + (rb | ag);
+}
+
+// Lays the pixels src[0 .. n - 1] over dest[0 .. n - 1]; transparent ones
+// (most of a layer) are skipped.
+inline void OverRow(QRgb *dest, const QRgb *src, int n) {
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    // Four at a time past the transparent stretches.
+    std::uint64_t a, b;
+    std::memcpy(&a, src + x, 8);
+    std::memcpy(&b, src + x + 2, 8);
+    if ((a | b) == 0) continue;
+    for (int i = x; i < x + 4; ++i)
+      if (src[i] != 0) dest[i] = Over(src[i], dest[i]);
+  }
+  for (; x < n; ++x)
+    if (src[x] != 0) dest[x] = Over(src[x], dest[x]);
+}
+
+} // namespace
+
 QGlyphRun GlyphTable::Single(QChar c, double x) const {
   QGlyphRun run;
   run.setRawFont(raw_);
@@ -695,6 +729,22 @@ QImage HandsPainter::Under(const Geometry &g) {
   return under;
 }
 
+Sprite HandsPainter::SecondHandSprite(QImage &drawn, const Geometry &g, const QPointF &end) {
+  using namespace colours;
+  const QPointF centre(g.cx, g.cy);
+  const double R = g.R, reach = 0.02 * R / 2.0 + 2.0;
+  {
+    QPainter p(&drawn);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, end);
+  }
+  const QRect area = QRectF(centre, end).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  Sprite sprite(drawn, area);
+  ClearRect(drawn, area);
+  return sprite;
+}
+
 void HandsPainter::MakeSprites(const Geometry &g) {
   using namespace colours;
   // Each drawn where it belongs on a picture of the layer's size, so that
@@ -706,18 +756,11 @@ void HandsPainter::MakeSprites(const Geometry &g) {
     return sprite;
   };
   const QPointF centre(g.cx, g.cy);
-  const double R = g.R, reach = 0.02 * R / 2.0 + 2.0;
+  const double R = g.R;
   seconds_.clear();
   for (int second = 0; second < 60; ++second) {
     const QPointF end = HandEnd(g.cx, g.cy, 6.0 * second, 0.78 * R);
-    {
-      QPainter p(&drawn);
-      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-      p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
-      p.drawLine(centre, end);
-    }
-    seconds_.insert(end.toPoint(),
-                    take(QRectF(centre, end).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect()));
+    seconds_.insert(end.toPoint(), SecondHandSprite(drawn, g, end));
   }
   // The hub: its fill and its outline are two fills, laid one after the other.
   {
@@ -742,32 +785,54 @@ void HandsPainter::MakeSprites(const Geometry &g) {
 const Sprite *HandsPainter::SecondSprite(const Geometry &g) {
   if (g.empty) return nullptr;
   if (spriteSize_ != g.picture.size) MakeSprites(g);
-  const auto it = seconds_.constFind(g.secondEnd.toPoint());
-  return it == seconds_.cend() ? nullptr : &*it;
+  auto it = seconds_.constFind(g.secondEnd.toPoint());
+  if (it == seconds_.cend()) {
+    // Not one of the sixty: drawn now, and kept beside them.
+    QImage drawn = NewLayer(g.picture.size.width(), g.picture.size.height());
+    it = seconds_.insert(g.secondEnd.toPoint(), SecondHandSprite(drawn, g, g.secondEnd));
+  }
+  return &*it;
 }
 
-void HandsPainter::OverlayTop(QImage &layer, const Geometry &g, const QRect &clip, const Sprite *second) {
-  if (g.empty) return;
-  if (!second) {
-    // Not a second hand of a whole second: drawn the usual way.
-    QPainter p(&layer);
-    Paint(p, g, &clip, SecondHand, PartCount);
-    return;
-  }
+void HandsPainter::OverlayTopRow(QRgb *row, int y, int left, int right, const Sprite *second) const {
   // As the layer is drawn: the second hand, then the hub's fill and its
   // outline.
-  if (g.bounds[SecondHand].intersects(clip)) second->Overlay(layer, clip);
-  if (g.bounds[Hub].intersects(clip)) {
-    hubFill_.Overlay(layer, clip);
-    hubOutline_.Overlay(layer, clip);
-  }
+  second->OverlayRow(row, y, left, right);
+  hubFill_.OverlayRow(row, y, left, right);
+  hubOutline_.OverlayRow(row, y, left, right);
 }
 
 QImage HandsPainter::LayerOver(const QImage &under, const Geometry &g) {
   QImage layer = under.copy();
-  QPainter p(&layer);
-  Paint(p, g, nullptr, SecondHand, PartCount);
+  if (const Sprite *second = SecondSprite(g))
+    for (int y = 0; y < layer.height(); ++y)
+      OverlayTopRow(reinterpret_cast<QRgb *>(layer.scanLine(y)), y, 0, layer.width() - 1, second);
   return layer;
+}
+
+bool HandsPainter::Compose(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon,
+                           const QRect &moonArea, const QImage &under, const Geometry &g, const QRect &rect) {
+  const QPoint shift = at - rect.topLeft();
+  const QRect r = rect.intersected(face.rect()).intersected(under.rect()).intersected(dest.rect().translated(-shift));
+  const QRect m = r.intersected(moonArea).intersected(moon.rect().translated(moonArea.topLeft()));
+  const Sprite *second = SecondSprite(g);
+  if (r.isEmpty()) return false;
+  row_.resize(std::size_t(r.width()));
+  QRgb all = 0xff000000u;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y + shift.y())) + shift.x();
+    std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d + r.left());
+    if (y >= m.top() && y <= m.bottom())
+      OverRow(d + m.left(),
+              reinterpret_cast<const QRgb *>(moon.constScanLine(y - moonArea.top())) + (m.left() - moonArea.left()),
+              m.width());
+    // The layer's row: the under picture with the second hand and the hub.
+    std::copy_n(reinterpret_cast<const QRgb *>(under.constScanLine(y)) + r.left(), r.width(), row_.data());
+    if (second) OverlayTopRow(row_.data(), y, r.left(), r.right(), second);
+    OverRow(d + r.left(), row_.data(), r.width());
+    for (int x = r.left(); x <= r.right(); ++x) all &= d[x];
+  }
+  return r == rect && (all >> 24) == 0xffu;
 }
 
 namespace {
@@ -788,6 +853,27 @@ void AddMerged(QList<QRect> &rects, QRect r, const QRect &area) {
     }
   }
   rects << r;
+}
+
+// Merges rectangles whose union adds few pixels to theirs: each rectangle
+// costs the window system a request of its own, which is dearer than a few
+// hundred pixels more (a slanting second hand's bands, one below the other).
+void MergeNear(QList<QRect> &rects) {
+  constexpr qint64 kSlack = 512;
+  auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (qsizetype i = 0; i < rects.size() && !merged; ++i)
+      for (qsizetype j = i + 1; j < rects.size(); ++j) {
+        const QRect u = rects[i].united(rects[j]);
+        if (area(u) - area(rects[i]) - area(rects[j]) <= kSlack) {
+          rects[i] = u;
+          rects.removeAt(j);
+          merged = true;
+          break;
+        }
+      }
+  }
 }
 
 } // namespace
@@ -861,7 +947,7 @@ bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const 
   return true;
 }
 
-QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &was, const Geometry &now) {
+QList<QRect> HandsPainter::Update(QImage &under, const Geometry &was, const Geometry &now) {
   std::array<bool, PartCount> changed{};
   changed[SunBox] = was.sunBox != now.sunBox || was.sunOrigin != now.sunOrigin;
   changed[SunText] = changed[SunBox] || was.picture.sun != now.picture.sun;
@@ -877,21 +963,22 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
   for (int part = SunBox; part < SecondHand; ++part) {
     if (!changed[part]) continue;
     if (part == CivilText && !civilEnd.isNull()) {
-      AddMerged(below, civilEnd, layer.rect());
+      AddMerged(below, civilEnd, under.rect());
       continue;
     }
-    for (const QRect &r : {was.bounds[part], now.bounds[part]}) AddMerged(below, r, layer.rect());
+    for (const QRect &r : {was.bounds[part], now.bounds[part]}) AddMerged(below, r, under.rect());
   }
-  for (const QRect &r : below) AddMerged(rects, r, layer.rect());
+  for (const QRect &r : below) AddMerged(rects, r, under.rect());
   // The second hand: just the bands of rows it covers, where its sprite
   // tells them.
   if (changed[SecondHand])
     for (const Geometry *g : {&was, &now}) {
       if (const Sprite *sprite = SecondSprite(*g))
-        for (const QRect &r : sprite->Footprint()) AddMerged(rects, r, layer.rect());
+        for (const QRect &r : sprite->Footprint()) AddMerged(rects, r, under.rect());
       else
-        AddMerged(rects, g->bounds[SecondHand], layer.rect());
+        AddMerged(rects, g->bounds[SecondHand], under.rect());
     }
+  MergeNear(rects);
   // Each rectangle is cleared and every part that reaches into it drawn
   // again, in the layer's order, clipped to it.
   if (!below.isEmpty()) {
@@ -913,11 +1000,6 @@ QList<QRect> HandsPainter::Update(QImage &layer, QImage &under, const Geometry &
           Paint(p, now, &strip, SunBox, SecondHand);
         }
     }
-  }
-  const Sprite *second = SecondSprite(now);
-  for (const QRect &r : rects) {
-    CopyRect(layer, under, r);
-    OverlayTop(layer, now, r, second);
   }
   return rects;
 }
@@ -952,39 +1034,6 @@ void CopyRect(QImage &dest, const QImage &source, const QRect &rect) {
                 reinterpret_cast<QRgb *>(dest.scanLine(y)) + r.left());
 }
 
-namespace {
-
-// Source-over of premultiplied pixels: s + d * (255 - alpha(s)) / 255, the
-// two channel pairs of a pixel at once, rounded as the painter rounds.
-inline QRgb Over(QRgb s, QRgb d) {
-  const std::uint32_t a = 255u - (s >> 24);
-  if (a == 0) return s;
-  if (a == 255) return d;
-  std::uint32_t rb = (d & 0x00ff00ffu) * a;
-  rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
-  std::uint32_t ag = ((d >> 8) & 0x00ff00ffu) * a;
-  ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
-  return s + (rb | ag);
-}
-
-// Lays the pixels src[0 .. n - 1] over dest[0 .. n - 1]; transparent ones
-// (most of a layer) are skipped.
-inline void OverRow(QRgb *dest, const QRgb *src, int n) {
-  int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    // Four at a time past the transparent stretches.
-    std::uint64_t a, b;
-    std::memcpy(&a, src + x, 8);
-    std::memcpy(&b, src + x + 2, 8);
-    if ((a | b) == 0) continue;
-    for (int i = x; i < x + 4; ++i)
-      if (src[i] != 0) dest[i] = Over(src[i], dest[i]);
-  }
-  for (; x < n; ++x)
-    if (src[x] != 0) dest[x] = Over(src[x], dest[x]);
-}
-
-} // namespace
 
 Sprite::Sprite(const QImage &drawn, const QRect &area) {
   const QRect r = area.intersected(drawn.rect());
@@ -1025,28 +1074,13 @@ void Sprite::Overlay(QImage &dest, const QRect &clip) const {
   }
 }
 
-bool ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
-                   const QRect &moonArea) {
-  return ComposeLayers(dest, rect.topLeft(), face, moon, hands, rect, moonArea);
-}
-
-bool ComposeLayers(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QImage &hands,
-                   const QRect &rect, const QRect &moonArea) {
-  const QPoint shift = at - rect.topLeft();
-  const QRect r = rect.intersected(face.rect()).intersected(hands.rect()).intersected(dest.rect().translated(-shift));
-  const QRect m = r.intersected(moonArea).intersected(moon.rect().translated(moonArea.topLeft()));
-  QRgb all = 0xff000000u;
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    auto *d = reinterpret_cast<QRgb *>(dest.scanLine(y + shift.y())) + shift.x();
-    std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d + r.left());
-    if (y >= m.top() && y <= m.bottom())
-      OverRow(d + m.left(),
-              reinterpret_cast<const QRgb *>(moon.constScanLine(y - moonArea.top())) + (m.left() - moonArea.left()),
-              m.width());
-    OverRow(d + r.left(), reinterpret_cast<const QRgb *>(hands.constScanLine(y)) + r.left(), r.width());
-    for (int x = r.left(); x <= r.right(); ++x) all &= d[x];
+void Sprite::OverlayRow(QRgb *row, int y, int left, int right) const {
+  // The row's runs, found by halving (runs come row by row, left to right).
+  auto it = std::lower_bound(runs_.cbegin(), runs_.cend(), y, [](const Run &run, int row) { return run.y < row; });
+  for (; it != runs_.cend() && it->y == y; ++it) {
+    const int x0 = std::max(it->x, left), x1 = std::min(it->x + it->n, right + 1);
+    if (x0 < x1) OverRow(row + (x0 - left), pixels_.constData() + it->first + (x0 - it->x), x1 - x0);
   }
-  return r == rect && (all >> 24) == 0xffu;
 }
 
 } // namespace orvatide

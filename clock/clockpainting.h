@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -149,6 +150,9 @@ public:
   bool isNull() const { return runs_.isEmpty(); }
   // Lays the sprite over dest within clip.
   void Overlay(QImage &dest, const QRect &clip) const;
+  // Lays the sprite's row y over row, which holds the pixels left .. right
+  // of that row.
+  void OverlayRow(QRgb *row, int y, int left, int right) const;
   // Rectangles that hold every pixel of the sprite and few others: its rows
   // by bands of kBandRows rows of the picture (bands 0 .. kBandRows - 1,
   // kBandRows .. 2 * kBandRows - 1, ...), each as wide as its rows reach.
@@ -248,23 +252,32 @@ public:
   static QImage Layer(const Geometry &g);
   QImage Layer(const HandsPicture &picture) { return Layer(Layout(picture)); }
   static QImage Under(const Geometry &g);
-  // The layer from its under picture: the second hand and the hub, drawn
-  // from sprites.
+  // The layer from its under picture: the second hand and the hub laid
+  // over it from sprites.
   QImage LayerOver(const QImage &under, const Geometry &g);
-  // Brings layer and under, which show was, to show now where the two
-  // differ (all of one size); returns the rectangles of layer it redrew.
-  QList<QRect> Update(QImage &layer, QImage &under, const Geometry &was, const Geometry &now);
+  // Brings under, which shows was, to show now where the two differ (of
+  // g's size); returns the rectangles of the layer that changed (those of
+  // the under picture and the second hand's, old and new).
+  QList<QRect> Update(QImage &under, const Geometry &was, const Geometry &now);
+  // dest = face, then moon (moon holding the Moon layer's pixels within
+  // moonArea), then the layer of under and g over it, within rect, as
+  // ComposeLayers does with the layer itself; the layer's pixels are made
+  // row by row on the way and never kept. Returns whether every pixel of
+  // rect was composed and is opaque.
+  bool Compose(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QRect &moonArea,
+               const QImage &under, const Geometry &g, const QRect &rect);
   // Whether Update draws the civil time's changing digits from sprites of
   // its glyphs (found to give the painter's pixels for the font in use).
   bool CivilTimeFromSprites() const { return glyphSpritesExact_ > 0; }
 
 private:
-  // The second hand and the hub over layer within clip.
-  // second is g's second-hand sprite (SecondSprite).
-  void OverlayTop(QImage &layer, const Geometry &g, const QRect &clip, const Sprite *second);
-  // The sprite of g's second hand; nullptr when it is not a hand of a whole
-  // second.
+  // The second hand and the hub over the layer's row y, of which row
+  // holds the pixels left .. right.
+  void OverlayTopRow(QRgb *row, int y, int left, int right, const Sprite *second) const;
+  // The sprite of g's second hand (nullptr for an empty g).
   const Sprite *SecondSprite(const Geometry &g);
+  // A second hand ending at end drawn alone on drawn, and taken off it.
+  static Sprite SecondHandSprite(QImage &drawn, const Geometry &g, const QPointF &end);
   // The sprites of the sixty second hands and of the hub for g's size.
   void MakeSprites(const Geometry &g);
   double Measure(const QString &text);
@@ -301,6 +314,7 @@ private:
   QHash<QPoint, Sprite> seconds_;
   Sprite hubFill_, hubOutline_;
   Box sun_, civil_;
+  std::vector<QRgb> row_; // a row of the layer, while composing
   // The civil time's glyphs by character and place, for the font in use;
   // whether drawing them as sprites was found to give the painter's pixels
   // (0 not yet tried, 1 it does, -1 it does not).
@@ -324,16 +338,5 @@ QImage ReadPicture(const QByteArray &bytes, const char *format);
 void ClearRect(QImage &image, const QRect &rect);
 // Copies the pixels of rect from source to dest (of one size and format).
 void CopyRect(QImage &dest, const QImage &source, const QRect &rect);
-
-// dest = face, then moon, then hands drawn over it (premultiplied
-// source-over), within rect, the pixels of rect's corner going to dest's
-// pixel at (by default the same place). face and hands have the same size;
-// moon holds the Moon layer's pixels within moonArea (it has moonArea's
-// size), the layer being transparent elsewhere. Returns whether every pixel
-// of rect was composed and is opaque.
-bool ComposeLayers(QImage &dest, const QImage &face, const QImage &moon, const QImage &hands, const QRect &rect,
-                   const QRect &moonArea);
-bool ComposeLayers(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QImage &hands,
-                   const QRect &rect, const QRect &moonArea);
 
 } // namespace orvatide

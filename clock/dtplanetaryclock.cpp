@@ -372,7 +372,8 @@ bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
                           image->format() == QImage::Format_ARGB32_Premultiplied);
   for (const QRect &r : rects) {
     if (!opaque) break;
-    opaque = ComposeLayers(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FHandsLayer, r, FMoonArea);
+    opaque = FHandsPainter.Compose(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder,
+                                   FHandsDrawn, r);
   }
   store->endPaint();
   // Where the picture is not opaque, a paint draws it over the window's
@@ -413,7 +414,7 @@ void TDTCustomPlanetaryClock::TimerTick() {
 
 bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
   return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) && FMoonSquare.size() == FMoonArea.size() &&
-         FHandsLayer.size() == size;
+         FHandsUnder.size() == size && FHandsDrawn.picture.size == size;
 }
 
 QRect TDTCustomPlanetaryClock::MoonRect() const { return MoonRectFor(size()); }
@@ -478,14 +479,17 @@ const QImage &TDTCustomPlanetaryClock::MoonLayer() const {
 }
 
 const QImage &TDTCustomPlanetaryClock::HandsLayer() const {
-  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
+  auto *self = const_cast<TDTCustomPlanetaryClock *>(this);
+  self->Refresh();
+  FHandsLayer = self->FHandsPainter.LayerOver(FHandsUnder, FHandsDrawn);
   return FHandsLayer;
 }
 
 QImage TDTCustomPlanetaryClock::ComposedImage() const {
   const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
   QImage composed = NewLayer(FFaceLayer.width(), FFaceLayer.height());
-  ComposeLayers(composed, FFaceLayer, FMoonSquare, FHandsLayer, composed.rect(), FMoonArea);
+  const_cast<TDTCustomPlanetaryClock *>(this)->FHandsPainter.Compose(
+      composed, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn, composed.rect());
   return composed;
 }
 
@@ -512,7 +516,7 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     for (const QRect &r : event->region()) {
       QImage part = NewLayer(r.width(), r.height());
-      ComposeLayers(part, QPoint(0, 0), FFaceLayer, FMoonSquare, FHandsLayer, r, FMoonArea);
+      FHandsPainter.Compose(part, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn, r);
       p.drawImage(r.topLeft(), part);
     }
     FPaintError.clear();
@@ -684,13 +688,11 @@ void TDTCustomPlanetaryClock::DrawHands() {
 void TDTCustomPlanetaryClock::UpdateHands(bool whole, QList<QRect> &dirty) {
   FShown.size = QSize(std::max(width(), 0), std::max(height(), 0));
   HandsPainter::Geometry now = FHandsPainter.Layout(FShown);
-  if (whole || FHandsLayer.size() != FShown.size || FHandsUnder.size() != FShown.size ||
-      FHandsDrawn.picture.size != FShown.size) {
+  if (whole || FHandsUnder.size() != FShown.size || FHandsDrawn.picture.size != FShown.size) {
     FHandsUnder = HandsPainter::Under(now);
-    FHandsLayer = FHandsPainter.LayerOver(FHandsUnder, now);
     dirty << QRect(QPoint(0, 0), FShown.size);
   } else {
-    dirty << FHandsPainter.Update(FHandsLayer, FHandsUnder, FHandsDrawn, now);
+    dirty << FHandsPainter.Update(FHandsUnder, FHandsDrawn, now);
   }
   FHandsDrawn = std::move(now);
 }

@@ -231,7 +231,7 @@ private:
   QRect FMoonArea;
   mutable QImage FMoonLayer;
   bool FEnabled = false;
-  QImage FHandsLayer;
+  mutable QImage FHandsLayer; // made when read
   QTimer *FTimer = nullptr;
   bool FRedrawAll = false;
   QString FHourRulerName;

@@ -102,8 +102,13 @@ public:
     shown.civil = QString::fromStdString(res.CivilTimeText);
     hands = orvatide::HandsPainter(true).Layer(shown); // every text shaped anew
 
-    composed = orvatide::NewLayer(size.width(), size.height());
-    orvatide::ComposeLayers(composed, face, moon, hands, composed.rect(), composed.rect());
+    // Composed by the painter: the face, then the Moon and the hands over it.
+    composed = face.copy();
+    {
+      QPainter p(&composed);
+      p.drawImage(0, 0, moon);
+      p.drawImage(0, 0, hands);
+    }
   }
 
   QImage face, moon, hands, composed;

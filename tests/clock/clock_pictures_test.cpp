@@ -236,11 +236,12 @@ TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
       return painter.Layout(picture);
     };
     orvatide::HandsPainter::Geometry was = at(0);
-    QImage under = orvatide::HandsPainter::Under(was), layer = painter.LayerOver(under, was);
+    QImage under = orvatide::HandsPainter::Under(was);
     for (int step = 1; step <= s.seconds; ++step) {
       orvatide::HandsPainter::Geometry now = at(step);
-      painter.Update(layer, under, was, now);
-      ASSERT_EQ(layer, orvatide::HandsPainter(true).Layer(picture)) << picture.civil.toStdString();
+      painter.Update(under, was, now);
+      ASSERT_EQ(painter.LayerOver(under, now), orvatide::HandsPainter(true).Layer(picture))
+          << picture.civil.toStdString();
       was = std::move(now);
     }
     EXPECT_EQ(painter.CivilTimeFromSprites(), s.sprites) << s.hour << ":" << s.minute;
