@@ -928,11 +928,18 @@ bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const 
                 box.width(), reinterpret_cast<QRgb *>(under.scanLine(y)) + box.left());
   // The glyphs, one over the other in the text's order, as the painter
   // lays them.
-  if (now.bounds[CivilText].intersects(rect))
-    for (qsizetype i = 0; i < now.picture.civil.size(); ++i) {
+  if (now.bounds[CivilText].intersects(rect)) {
+    const QString &text = now.picture.civil;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      // Glyphs stay within half a line's height of their advance, as the
+      // text's bounds do: those far from rect are not looked up.
+      const double left = now.civilTextOrigin.x() + now.civilTable->Offset(text, i) - now.FH / 2.0;
+      const double right = now.civilTextOrigin.x() + now.civilTable->Offset(text, i + 1) + now.FH / 2.0;
+      if (right < rect.left() || left > rect.right() + 1) continue;
       const Sprite *glyph = GlyphSprite(now, i);
       if (glyph->Bounds().intersects(rect)) glyph->Overlay(under, rect);
     }
+  }
   if (glyphSpritesExact_ == 0) {
     // Once for a font: the painter's pixels, to compare.
     QImage check = under.copy();
