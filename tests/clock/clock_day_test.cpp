@@ -137,6 +137,19 @@ struct Stretch {
 
 void PrintTo(const Stretch &stretch, std::ostream *os) { *os << stretch.name; }
 
+// A 300 by 300 clock in window at the test's zone, its time from a fixed
+// source (returned in time) starting at start.
+CountingClock *ClockIn(QWidget &window, const LocalDateTime &start, DTPlanetaryClock::FixedTimeSource *&time) {
+  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(start, kZoneHours / 24.0L);
+  time = source.get();
+  auto *clock = new CountingClock(&window, std::move(source), std::make_unique<RecordingBells>(
+                                                                  std::make_shared<BellLog>()));
+  clock->setGeometry(0, 0, 300, 300);
+  clock->SetTimeZone(kZoneHours);
+  clock->SetSystemTimeZone(false);
+  return clock;
+}
+
 class ClockDay : public ::testing::TestWithParam<Stretch> {};
 
 TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
@@ -147,13 +160,8 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
   palette.setColor(QPalette::Window, kBackground);
   window.setPalette(palette);
 
-  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(stretch.start, kZoneHours / 24.0L);
-  DTPlanetaryClock::FixedTimeSource *time = source.get();
-  auto *clock = new CountingClock(&window, std::move(source), std::make_unique<RecordingBells>(
-                                                                  std::make_shared<BellLog>()));
-  clock->setGeometry(0, 0, 300, 300);
-  clock->SetTimeZone(kZoneHours);
-  clock->SetSystemTimeZone(false);
+  DTPlanetaryClock::FixedTimeSource *time = nullptr;
+  CountingClock *clock = ClockIn(window, stretch.start, time);
   clock->SetLatitude(kLatitude);
   clock->SetLongitude(kLongitude);
   window.show();
@@ -245,13 +253,8 @@ TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
   palette.setColor(QPalette::Base, Qt::darkRed);
   window.setPalette(palette);
   const LocalDateTime start = At(2015, 4, 1, 9, 59, 50);
-  auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(start, kZoneHours / 24.0L);
-  DTPlanetaryClock::FixedTimeSource *time = source.get();
-  auto *clock = new CountingClock(&window, std::move(source), std::make_unique<RecordingBells>(
-                                                                  std::make_shared<BellLog>()));
-  clock->setGeometry(0, 0, 300, 300);
-  clock->SetTimeZone(kZoneHours);
-  clock->SetSystemTimeZone(false);
+  DTPlanetaryClock::FixedTimeSource *time = nullptr;
+  CountingClock *clock = ClockIn(window, start, time);
   QWidget *other = nullptr;
   switch (GetParam()) {
   case Cover::Nothing: break;
