@@ -1071,14 +1071,9 @@ Sprite::Sprite(const QImage &drawn, const QRect &area) {
 }
 
 void Sprite::Overlay(QImage &dest, const QRect &clip) const {
-  const QRect c = clip.intersected(dest.rect());
-  for (const Run &run : runs_) {
-    if (run.y < c.top() || run.y > c.bottom()) continue;
-    const int x0 = std::max(run.x, c.left()), x1 = std::min(run.x + run.n, c.right() + 1);
-    if (x0 >= x1) continue;
-    OverRow(reinterpret_cast<QRgb *>(dest.scanLine(run.y)) + x0, pixels_.constData() + run.first + (x0 - run.x),
-            x1 - x0);
-  }
+  const QRect c = clip.intersected(dest.rect()).intersected(bounds_);
+  for (int y = c.top(); y <= c.bottom(); ++y)
+    OverlayRow(reinterpret_cast<QRgb *>(dest.scanLine(y)) + c.left(), y, c.left(), c.right());
 }
 
 void Sprite::OverlayRow(QRgb *row, int y, int left, int right) const {

@@ -260,10 +260,11 @@ public:
   // the under picture and the second hand's, old and new).
   QList<QRect> Update(QImage &under, const Geometry &was, const Geometry &now);
   // dest = face, then moon (moon holding the Moon layer's pixels within
-  // moonArea), then the layer of under and g over it, within rect, as
-  // ComposeLayers does with the layer itself; the layer's pixels are made
-  // row by row on the way and never kept. Returns whether every pixel of
-  // rect was composed and is opaque.
+  // moonArea), then the layer of under and g over it (premultiplied
+  // source-over, as the painter lays one image over another), within rect,
+  // the pixels of rect's corner going to dest's pixel at. The layer's
+  // pixels are made row by row on the way and never kept. Returns whether
+  // every pixel of rect was composed and is opaque.
   bool Compose(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QRect &moonArea,
                const QImage &under, const Geometry &g, const QRect &rect);
   // Whether Update draws the civil time's changing digits from sprites of
