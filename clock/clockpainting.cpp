@@ -17,6 +17,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstring>
 #include <mutex>
 
@@ -28,10 +31,66 @@ QColor FromTColor(DTPlanetaryClock::TColor color) {
 
 int nint(double x) { return static_cast<int>(std::nearbyint(x)); }
 
+namespace {
+
+// Layers from this size on take their pixels straight from the system.
+constexpr qsizetype kMappedLayerBytes = 64 * 1024;
+
+struct MappedPixels {
+  void *start;
+  size_t length;
+};
+
+void UnmapPixels(void *info) {
+  auto *pixels = static_cast<MappedPixels *>(info);
+  munmap(pixels->start, pixels->length);
+  delete pixels;
+}
+
+size_t PageSize() {
+  static const size_t size = [] {
+    const long s = sysconf(_SC_PAGESIZE);
+    return s > 0 ? size_t(s) : size_t(4096);
+  }();
+  return size;
+}
+
+} // namespace
+
 QImage NewLayer(int w, int h) {
-  QImage image(std::max(w, 0), std::max(h, 0), QImage::Format_ARGB32_Premultiplied);
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  // A large layer lies on fresh pages of the system's, which read as zero
+  // (transparent) until written: only the pages something is drawn on take
+  // memory.
+  const qsizetype bytes = qsizetype(w) * h * 4;
+  if (bytes >= kMappedLayerBytes && w <= (std::numeric_limits<int>::max() / 4)) {
+    void *start = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start != MAP_FAILED) {
+      auto *info = new MappedPixels{start, size_t(bytes)};
+      QImage image(static_cast<uchar *>(start), w, h, qsizetype(w) * 4, QImage::Format_ARGB32_Premultiplied,
+                   UnmapPixels, info);
+      if (!image.isNull()) return image;
+      UnmapPixels(info);
+    }
+  }
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   return image;
+}
+
+void ReleaseClearRows(QImage &layer, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, layer.height() - 1);
+  if (layer.isNull() || top > bottom) return;
+  uchar *bits = layer.bits();
+  const size_t page = PageSize();
+  const auto first = reinterpret_cast<uintptr_t>(bits + qsizetype(top) * layer.bytesPerLine());
+  const auto end = reinterpret_cast<uintptr_t>(bits + qsizetype(bottom + 1) * layer.bytesPerLine());
+  const uintptr_t from = (first + page - 1) / page * page, to = end / page * page;
+  // Whole pages of private memory that hold only zeros read as zeros again
+  // once given back.
+  if (from < to) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
 void RoundRect(QPainter &p, double x1, double y1, double x2, double y2, double radius, const QColor &pen,
@@ -334,9 +393,7 @@ const QString kEmbeddedMoon = QStringLiteral(":/Moon200x200");
 
 struct MoonCache {
   QString path = kEmbeddedMoon;
-  bool tried = false; // read once per path, whether it worked or not
-  QString error;      // why the picture could not be had
-  QImage picture;     // as decoded, ARGB32 premultiplied
+  QString error;        // why the picture could not be had (not tried again)
   double radius = -1.0; // of the kept disc
   QImage disc;
 };
@@ -360,9 +417,11 @@ QImage MoonDisc(double moonRadius, QString *error) {
   MoonCache &cache = moonCache();
   const int side = nint(2.0 * moonRadius);
   if (side <= 0) return QImage();
-  if (!cache.tried) {
-    cache.tried = true;
+  if (cache.error.isEmpty() && cache.radius != moonRadius) {
+    // The picture is read again for a new size only (the clock was
+    // resized): the disc is all that is kept.
     InitMediaResources();
+    QImage picture;
     QFile file(cache.path);
     if (!file.open(QIODevice::ReadOnly)) {
       cache.error = QStringLiteral("The picture of the Moon (%1) could not be opened: %2")
@@ -372,30 +431,34 @@ QImage MoonDisc(double moonRadius, QString *error) {
       if (decoded.isNull())
         cache.error = QStringLiteral("The picture of the Moon (%1) is not a readable PNG picture.").arg(cache.path);
       else
-        cache.picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (!cache.error.isEmpty()) {
+      cache.disc = QImage();
+      cache.radius = -1.0;
+    } else {
+      QImage scaled = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      picture = QImage();
+      // Cut to the disc: a white disc on black as the mask.
+      const double m = moonRadius;
+      QImage mask(side, side, QImage::Format_ARGB32_Premultiplied);
+      mask.fill(Qt::black);
+      {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(m, m), m, m);
+      }
+      ApplyMask(scaled, mask);
+      cache.disc = scaled;
+      cache.radius = moonRadius;
     }
   }
-  if (cache.picture.isNull()) {
+  if (!cache.error.isEmpty()) {
     if (error) *error = cache.error;
     return QImage();
-  }
-  if (cache.radius != moonRadius) {
-    QImage scaled = cache.picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Cut to the disc: a white disc on black as the mask.
-    const double m = moonRadius;
-    QImage mask(side, side, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::black);
-    {
-      QPainter p(&mask);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      p.drawEllipse(QPointF(m, m), m, m);
-    }
-    ApplyMask(scaled, mask);
-    cache.disc = scaled;
-    cache.radius = moonRadius;
   }
   return cache.disc;
 }
@@ -742,6 +805,8 @@ Sprite HandsPainter::SecondHandSprite(QImage &drawn, const Geometry &g, const QP
   const QRect area = QRectF(centre, end).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
   Sprite sprite(drawn, area);
   ClearRect(drawn, area);
+  // Nothing else is drawn on the picture: its rows are empty again.
+  ReleaseClearRows(drawn, area.top(), area.bottom());
   return sprite;
 }
 
@@ -753,6 +818,7 @@ void HandsPainter::MakeSprites(const Geometry &g) {
   auto take = [&drawn](const QRect &area) {
     Sprite sprite(drawn, area);
     ClearRect(drawn, area);
+    ReleaseClearRows(drawn, area.top(), area.bottom());
     return sprite;
   };
   const QPointF centre(g.cx, g.cy);
@@ -1068,6 +1134,9 @@ Sprite::Sprite(const QImage &drawn, const QRect &area) {
       footprint_.append(row);
   }
   for (const QRect &r : footprint_) bounds_ = bounds_.united(r);
+  runs_.squeeze();
+  pixels_.squeeze();
+  footprint_.squeeze();
 }
 
 void Sprite::Overlay(QImage &dest, const QRect &clip) const {

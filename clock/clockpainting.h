@@ -41,8 +41,12 @@ inline const QColor kWhite(255, 255, 255, 255);
 inline const QColor kHandWhite(245, 245, 245, 255);
 } // namespace colours
 
-// A transparent layer of w by h pixels (none for a negative size).
+// A transparent layer of w by h pixels (none for a negative size). A large
+// layer takes memory only for the pages that are drawn on.
 QImage NewLayer(int w, int h);
+// Gives the pages within rows top to bottom of layer back to the system.
+// The rows must be all transparent (zero); they read so afterwards.
+void ReleaseClearRows(QImage &layer, int top, int bottom);
 
 // Anti-aliased shapes as the clock draws them (the painter's hints are the
 // caller's): a rounded rectangle between two corners with its outline, a

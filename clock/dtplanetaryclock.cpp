@@ -510,14 +510,22 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     for (const QRect &r : UpdatePicture()) later += r;
     later -= event->region();
     if (!later.isEmpty()) update(later);
-    // One rectangle at a time, composed for the paint: an image drawn
-    // without a clip of many rectangles keeps the painter on its simple
-    // path (such a clip hands the work to threads).
+    // One rectangle at a time, composed for the paint in bands of a few
+    // rows: an image drawn without a clip of many rectangles keeps the
+    // painter on its simple path (such a clip hands the work to threads).
     QPainter p(this);
+    constexpr int kBandRows = 16;
+    QImage band;
     for (const QRect &r : event->region()) {
-      QImage part = NewLayer(r.width(), r.height());
-      FHandsPainter.Compose(part, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn, r);
-      p.drawImage(r.topLeft(), part);
+      for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+        const QRect part(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+        if (band.width() != part.width() || band.height() != part.height())
+          band = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::transparent);
+        FHandsPainter.Compose(band, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn,
+                              part);
+        p.drawImage(part.topLeft(), band);
+      }
     }
     FPaintError.clear();
   } catch (const std::exception &e) {
@@ -533,31 +541,28 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
 void TDTCustomPlanetaryClock::DrawFace() {
   const int W = width(), H = height();
   const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
-  // The rim depends on the size alone: shaded once per size.
-  if (FRim.size() != QSize(std::max(W, 0), std::max(H, 0))) {
-    QImage rim = NewLayer(W, H);
-    if (r > 0) {
-      const double R = r;
-      {
-        QPainter p(&rim);
-        p.setRenderHint(QPainter::Antialiasing);
-        FillDisc(p, cx, cy, 0.99 * R, kRimGrey); // outer disc
-      }
-      // The rim: a shaded sphere lit from above the centre.
-      const int left = nint(cx - 0.98 * R), top = nint(cy - 0.98 * R);
-      const int right = nint(cx + 0.98 * R) + 1, bottom = nint(cy + 0.98 * R) + 1;
-      DrawPhongSphere(rim, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R, 4.0,
-                      kRimWhite);
-      QPainter p(&rim);
+  // The face is drawn afresh, so the old one goes first.
+  FFaceLayer = QImage();
+  QImage work = NewLayer(W, H);
+  if (r > 0) {
+    const double R = r;
+    {
+      QPainter p(&work);
       p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(kOutline, 1.0));
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(QPointF(cx, cy), 0.99 * R, 0.99 * R); // outline
-      FillDisc(p, cx, cy, 0.9 * R, kRimGrey);             // ring
+      FillDisc(p, cx, cy, 0.99 * R, kRimGrey); // outer disc
     }
-    FRim = rim;
+    // The rim: a shaded sphere lit from above the centre.
+    const int left = nint(cx - 0.98 * R), top = nint(cy - 0.98 * R);
+    const int right = nint(cx + 0.98 * R) + 1, bottom = nint(cy + 0.98 * R) + 1;
+    DrawPhongSphere(work, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R, 4.0,
+                    kRimWhite);
+    QPainter p(&work);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kOutline, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(cx, cy), 0.99 * R, 0.99 * R); // outline
+    FillDisc(p, cx, cy, 0.9 * R, kRimGrey);             // ring
   }
-  QImage work = FRim;
   if (r > 0) {
     const double R = r;
     // The dial glows in the hour ruler's colour.

@@ -262,8 +262,6 @@ private:
   // While set, a change schedules no repaint of its own (a tick repaints
   // what changed once it has run).
   bool FHoldRepaints = false;
-  // The face's rim and ring (steps that depend on the size only).
-  QImage FRim;
 
   std::unique_ptr<DTPlanetaryClock::ClockTimeSource> FTimeSource;
   std::unique_ptr<orvatide::BellSink> FBells;

@@ -31,6 +31,36 @@ TEST(ClockPictures, TransparentOutsideTheDisc) {
     EXPECT_EQ(qAlpha(layer->pixel(20, 150)), 0);
 }
 
+TEST(ClockPictures, LayersStartTransparentAndGiveBackClearedRows) {
+  for (const QSize size : {QSize(300, 300), QSize(7, 5), QSize(-3, 4)}) {
+    QImage layer = orvatide::NewLayer(size.width(), size.height());
+    if (size.width() < 0) {
+      EXPECT_TRUE(layer.isNull());
+      continue;
+    }
+    ASSERT_EQ(layer.size(), size);
+    ASSERT_EQ(layer.format(), QImage::Format_ARGB32_Premultiplied);
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    EXPECT_EQ(layer, expected) << size.width();
+    // Drawn on, copied and drawn on again: each keeps its own pixels.
+    layer.fill(qRgba(10, 20, 30, 255));
+    QImage copy = layer;
+    copy.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    EXPECT_EQ(layer.pixel(0, 0), qRgba(10, 20, 30, 255));
+    // Rows cleared and given back read as transparent; the rows around
+    // them keep what was drawn.
+    const int top = size.height() / 5, bottom = size.height() - 2;
+    orvatide::ClearRect(layer, QRect(0, top, size.width(), bottom - top + 1));
+    orvatide::ReleaseClearRows(layer, top, bottom);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x : {0, size.width() - 1})
+        EXPECT_EQ(layer.pixel(x, y), y >= top && y <= bottom ? 0u : qRgba(10, 20, 30, 255)) << x << "," << y;
+    layer.setPixel(1, top, qRgba(1, 2, 3, 255)); // still writable
+    EXPECT_EQ(layer.pixel(1, top), qRgba(1, 2, 3, 255));
+  }
+}
+
 TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
   // Jupiter rules the hour at 09:00; in polar day the centre is black.
   struct Case {
