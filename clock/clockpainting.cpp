@@ -1008,8 +1008,8 @@ bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const 
   }
   if (glyphSpritesExact_ == 0) {
     // Once for a font: the painter's pixels, to compare.
-    QImage check = under.copy();
-    ClearRect(check, rect);
+    // Only rect is drawn and compared: the rest of the picture stays clear.
+    QImage check = NewLayer(under.width(), under.height());
     {
       QPainter p(&check);
       Paint(p, now, &rect, SunBox, SecondHand);

@@ -115,9 +115,7 @@ RecalcResult Recalculate(const RecalcInput &in) {
 
   // The Sun at the current instant, in dynamical time.
   const int dT = DeltaTAt(r.CivilJulianDay);
-  Extended alpha, delta;
-  const Extended lambda =
-      SunApparentPosition(static_cast<Extended>(dT) / 86400.0L + (r.CivilJulianDay - zone), alpha, delta);
+  const Extended lambda = SunApparentLongitude(static_cast<Extended>(dT) / 86400.0L + (r.CivilJulianDay - zone));
   r.SunPosition = LongitudeToZodiacText(lambda);
 
   // The events of the UT date of the instant, in civil time.

@@ -54,7 +54,7 @@ Extended ApparentSiderealTime(Extended JD) {
   return NormalizeAngle(theta0) + dpsi * std::cos(eps);
 }
 
-Extended SunApparentPosition(Extended JD, Extended &RightAscension, Extended &Declination) {
+Extended SunApparentLongitude(Extended JD) {
   const Extended T = JulianCenturies(JD);
   const Extended L0 = Rad(280.46645L + T * (36000.76983L + T * 0.0003032L));
   const Extended M = Rad(357.5291L + T * (35999.0503L - T * (0.0001559L + T * 0.00000048L)));
@@ -62,8 +62,12 @@ Extended SunApparentPosition(Extended JD, Extended &RightAscension, Extended &De
                          (0.019993L - 0.000101L * T) * std::sin(2.0L * M) + 0.00029L * std::sin(3.0L * M));
   const Extended Theta = L0 + C;
   const Extended Omega = Rad(125.04L - 1934.136L * T);
-  const Extended lambda = NormalizeAngle(Theta - Rad(0.00569L + 0.00478L * std::sin(Omega)));
-  const Extended eps = TrueObliquity(T);
+  return NormalizeAngle(Theta - Rad(0.00569L + 0.00478L * std::sin(Omega)));
+}
+
+Extended SunApparentPosition(Extended JD, Extended &RightAscension, Extended &Declination) {
+  const Extended lambda = SunApparentLongitude(JD);
+  const Extended eps = TrueObliquity(JulianCenturies(JD));
   RightAscension = NormalizeAngle(std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda)));
   Declination = std::asin(std::sin(eps) * std::sin(lambda));
   return lambda;

@@ -13,6 +13,9 @@ Extended ApparentSiderealTime(Extended JD);
 // Returns the apparent ecliptic longitude; right ascension and declination
 // through the out parameters. JD is in dynamical time.
 Extended SunApparentPosition(Extended JD, Extended &RightAscension, Extended &Declination);
+// The apparent ecliptic longitude alone (the same value, without the
+// nutation series the equatorial place needs).
+Extended SunApparentLongitude(Extended JD);
 // JD in UT (only its date counts); Longitude and Latitude in radians, Zone in
 // days east of UT. Times are angles of local civil time (2*pi per day).
 // Valid is false (and the times 0) on a polar day or night, and also for

@@ -111,6 +111,8 @@ TEST(Sun, PositionAnglesAreReduced) {
     ASSERT_LE(std::fabs(delta), Rad(23.5L));
     // Right ascension and longitude lie in the same quadrant.
     ASSERT_LT(AngularDistance(alpha, lambda), Rad(3.0L));
+    // The longitude alone is the same value to the last bit.
+    ASSERT_EQ(SunApparentLongitude(jd), lambda) << static_cast<double>(jd);
   }
 }
 
