@@ -979,7 +979,10 @@ const Sprite *HandsPainter::GlyphSprite(const Geometry &g, qsizetype index) {
     p.setPen(colours::kWhite);
     p.drawGlyphRun(g.civilTextOrigin, g.civilTable->Single(text[index], x));
   }
-  return &*glyphSprites_.insert(key, Sprite(drawn, drawn.rect()));
+  // Taken from the rows of the text's line (the first use of a font
+  // compares the result with the painter's).
+  const QRect line = g.bounds[CivilText];
+  return &*glyphSprites_.insert(key, Sprite(drawn, QRect(0, line.top(), drawn.width(), line.height())));
 }
 
 bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const QRect &rect) {

@@ -260,7 +260,7 @@ void TDTCustomPlanetaryClock::Recalculate(int &hour, int &minute, int &second) {
 
   FCivilJulianDay = res.CivilJulianDay;
   FCivilTimeText = QString::fromStdString(res.CivilTimeText);
-  FSunPosition = QString::fromStdString(res.SunPosition);
+  FSunPosition = FSunPositionFrom(res.SunPosition);
   FSunrise = res.Sunrise;
   FTransit = res.Transit;
   FSunset = res.Sunset;
@@ -269,9 +269,9 @@ void TDTCustomPlanetaryClock::Recalculate(int &hour, int &minute, int &second) {
     // Both rulers first: the alarm of the period ruler's name compares them.
     FHourRuler = res.HourRuler;
     FPlanetaryRuler = res.PlanetaryRuler;
-    SetHourRulerName(QString::fromStdString(res.HourRulerName));
+    SetHourRulerName(FHourRulerNameFrom(res.HourRulerName));
     SetHourRulerColor(res.HourRulerColor);
-    SetPlanetaryRulerName(QString::fromStdString(res.PlanetaryRulerName));
+    SetPlanetaryRulerName(FPlanetaryRulerNameFrom(res.PlanetaryRulerName));
     SetPlanetaryRulerColor(res.PlanetaryRulerColor);
   } else {
     SetHourRulerName(QStringLiteral("Civil Time"));

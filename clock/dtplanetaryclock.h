@@ -36,6 +36,7 @@ class QPainter;
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QTimer;
 
@@ -239,6 +240,20 @@ private:
   Extended FSolarJulianDay = 0.0L;
   Extended FCivilJulianDay = 0.0L;
   QString FCivilTimeText;
+  // The texts of the last calculation as they came, converted again only
+  // when they change (most of them change once an hour or a day).
+  struct TextFrom {
+    std::string last;
+    QString text;
+    const QString &operator()(const std::string &now) {
+      if (now != last || (text.isEmpty() && !now.empty())) {
+        last = now;
+        text = QString::fromStdString(now);
+      }
+      return text;
+    }
+  };
+  TextFrom FSunPositionFrom, FHourRulerNameFrom, FPlanetaryRulerNameFrom;
   Extended FMoonPhase = 0.0L;
   int FWeekDay = 0;
   int FDay = 0;
