@@ -93,18 +93,55 @@ void ReleaseClearRows(QImage &layer, int top, int bottom) {
   if (from < to) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
+namespace {
+
+// An outline stroked in bands of a few rows. The painter fills a stroke as
+// one shape and hands a fill of many spans (a ring has several per row) to
+// a pool of threads; a band of a few rows stays below that. The clip of a
+// band does not change the pixels within it.
+constexpr int kStrokeBandRows = 2;
+
+template <typename Draw> void StrokeInBands(QPainter &p, const QRectF &shape, double penWidth, Draw draw) {
+  const QRect bounds = shape.adjusted(-penWidth, -penWidth, penWidth, penWidth).toAlignedRect();
+  const bool clipped = p.hasClipping();
+  const QRegion clip = clipped ? p.clipRegion() : QRegion();
+  for (int top = bounds.top(); top <= bounds.bottom(); top += kStrokeBandRows) {
+    const QRect band(bounds.left(), top, bounds.width(), kStrokeBandRows);
+    if (clipped && !clip.intersects(band)) continue;
+    p.save();
+    p.setClipRect(band, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+    draw();
+    p.restore();
+  }
+}
+
+} // namespace
+
+// The fill, then the outline over it: the order in which the painter draws
+// a shape with both.
 void RoundRect(QPainter &p, double x1, double y1, double x2, double y2, double radius, const QColor &pen,
                double penWidth, const QColor &fill) {
-  p.setPen(QPen(pen, penWidth));
+  const QRectF shape(QPointF(x1, y1), QPointF(x2, y2));
+  p.setPen(Qt::NoPen);
   p.setBrush(fill);
-  p.drawRoundedRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), radius, radius);
+  p.drawRoundedRect(shape, radius, radius);
+  p.setPen(QPen(pen, penWidth));
+  p.setBrush(Qt::NoBrush);
+  StrokeInBands(p, shape.normalized(), penWidth, [&] { p.drawRoundedRect(shape, radius, radius); });
+  p.setBrush(fill);
 }
 
 void Ellipse(QPainter &p, double x, double y, double radius, const QColor &pen, double penWidth,
              const QColor &fill) {
-  p.setPen(QPen(pen, penWidth));
+  const QPointF centre(x, y);
+  p.setPen(Qt::NoPen);
   p.setBrush(fill);
-  p.drawEllipse(QPointF(x, y), radius, radius);
+  p.drawEllipse(centre, radius, radius);
+  p.setPen(QPen(pen, penWidth));
+  p.setBrush(Qt::NoBrush);
+  StrokeInBands(p, QRectF(x - radius, y - radius, 2.0 * radius, 2.0 * radius).normalized(), penWidth,
+                [&] { p.drawEllipse(centre, radius, radius); });
+  p.setBrush(fill);
 }
 
 void FillDisc(QPainter &p, double x, double y, double radius, const QColor &fill) {

@@ -61,6 +61,56 @@ TEST(ClockPictures, LayersStartTransparentAndGiveBackClearedRows) {
   }
 }
 
+TEST(ClockPictures, OutlinedShapesLookAsThePainterDrawsThemInOneGo) {
+  // Our shapes stroke their outlines in bands of rows; the pixels must be
+  // those of one call with pen and brush, with and without a clip.
+  const QColor rim(200, 200, 200, 200), mark(255, 255, 255, 200);
+  struct Case {
+    bool round;
+    QRectF shape;
+    double radius, pen;
+    QColor outline, fill;
+    QRect clip;
+  };
+  const Case cases[] = {
+      {false, QRectF(90.4, 118.0, 59.2, 59.2), 0, 2.0, rim, Qt::black, {}},        // Moon window
+      {false, QRectF(207.72, 133.72, 32.56, 32.56), 0, 2.0, rim, Qt::black, {}},   // day circle
+      {false, QRectF(265.55, 146.55, 8.9, 8.9), 0, 1.0, mark, QColor(255, 215, 0), {}},
+      {false, QRectF(147.04, 32.04, 5.92, 5.92), 0, 2.0, mark, QColor(2, 94, 131), {}},
+      {true, QRectF(161.3, 131.2, 96.7, 17.1), 3.4, 2.0, rim, Qt::black, {}},      // date boxes
+      {true, QRectF(108.6, 84.3, 83.1, 22.9), 4.6, 2.0, rim, Qt::black, QRect(100, 90, 90, 7)},
+      {false, QRectF(120.0, 120.0, 60.0, 60.0), 0, 2.0, rim, Qt::black, QRect(0, 128, 300, 16)},
+  };
+  for (const Case &c : cases) {
+    QImage ours = orvatide::NewLayer(300, 300), theirs = orvatide::NewLayer(300, 300);
+    ours.fill(qRgba(0, 58, 81, 255));
+    theirs.fill(qRgba(0, 58, 81, 255));
+    {
+      QPainter p(&ours);
+      p.setRenderHint(QPainter::Antialiasing);
+      if (!c.clip.isNull()) p.setClipRect(c.clip);
+      if (c.round)
+        orvatide::RoundRect(p, c.shape.left(), c.shape.top(), c.shape.right(), c.shape.bottom(), c.radius, c.outline,
+                            c.pen, c.fill);
+      else
+        orvatide::Ellipse(p, c.shape.center().x(), c.shape.center().y(), c.shape.width() / 2, c.outline, c.pen,
+                          c.fill);
+    }
+    {
+      QPainter p(&theirs);
+      p.setRenderHint(QPainter::Antialiasing);
+      if (!c.clip.isNull()) p.setClipRect(c.clip);
+      p.setPen(QPen(c.outline, c.pen));
+      p.setBrush(c.fill);
+      if (c.round)
+        p.drawRoundedRect(c.shape, c.radius, c.radius);
+      else
+        p.drawEllipse(c.shape.center(), c.shape.width() / 2, c.shape.width() / 2);
+    }
+    EXPECT_EQ(ours, theirs) << c.shape.x() << "," << c.shape.y();
+  }
+}
+
 TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
   // Jupiter rules the hour at 09:00; in polar day the centre is black.
   struct Case {
