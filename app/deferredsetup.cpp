@@ -3,7 +3,55 @@
 #include "app/mainform.h"
 #include "app/modules.h"
 #include "app/services.h"
-#include "app/stdcontrols.h"
+
+// The stand-in controls: plain objects of the window's control classes
+// (their names without the namespace) whose persistent properties behave
+// as the window's controls' do. Widgets would cost the clock the combo box
+// and check box code of the widget library at every start.
+namespace standin {
+
+// A combo box that cannot be edited: ItemIndex is the chosen item, -1 for
+// none (an index out of range chooses none); setting Text chooses the
+// first item of exactly that text, and an unknown text changes nothing.
+class TComboBox final : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int ItemIndex READ currentIndex WRITE setCurrentIndex)
+  Q_PROPERTY(QString Text READ currentText WRITE setCurrentText)
+
+public:
+  TComboBox(QObject *parent, const QStringList &items, int index) : QObject(parent), FItems(items) {
+    setCurrentIndex(index);
+  }
+  int currentIndex() const { return FIndex; }
+  void setCurrentIndex(int index) { FIndex = index >= 0 && index < FItems.size() ? index : -1; }
+  QString currentText() const { return FIndex >= 0 ? FItems[FIndex] : QString(); }
+  void setCurrentText(const QString &text) {
+    const qsizetype i = FItems.indexOf(text);
+    if (i >= 0) FIndex = int(i);
+  }
+
+private:
+  QStringList FItems;
+  int FIndex = -1;
+};
+
+class TCheckBox final : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+
+public:
+  using QObject::QObject;
+  bool isChecked() const { return FChecked; }
+  void setChecked(bool checked) { FChecked = checked; }
+
+private:
+  bool FChecked = false;
+};
+
+} // namespace standin
+
+using standin::TCheckBox;
+using standin::TComboBox;
 
 TSetupWindowParts MakeSetupWindowFromLibrary(TMainForm *Main) {
   using TMake = TSetupWindowParts (*)(TMainForm *);
@@ -19,14 +67,10 @@ TSetupWindowParts MakeSetupWindowFromLibrary(TMainForm *Main) {
 
 TDeferredSetup::TDeferredSetup(TMainForm *Main, TSetupWindowMaker Maker)
     : TPersistentForm(QStringLiteral("SetupForm")), FMain(Main), FMaker(std::move(Maker)) {
-  ClockStyle = new TComboBox(this);
+  ClockStyle = new TComboBox(this, ClockStyleItems(), 2);
   ClockStyle->setObjectName(QStringLiteral("ClockStyle"));
-  ClockStyle->addItems(ClockStyleItems());
-  ClockStyle->setCurrentIndex(2);
-  FaceLanguage = new TComboBox(this);
+  FaceLanguage = new TComboBox(this, FaceLanguageItems(), 1);
   FaceLanguage->setObjectName(QStringLiteral("FaceLanguage"));
-  FaceLanguage->addItems(FaceLanguageItems());
-  FaceLanguage->setCurrentIndex(1);
   StartupCheck = new TCheckBox(this);
   StartupCheck->setObjectName(QStringLiteral("StartupCheck"));
   StartupCheck->setChecked(true);
@@ -71,3 +115,5 @@ void TDeferredSetup::ShowSetup() {
   }
   FWindowChoices->ShowSetup();
 }
+
+#include "deferredsetup.moc"

@@ -4,9 +4,10 @@
 // for the network, XML and audio libraries it uses, at every start: the
 // window lives in a library of its own that is loaded then. Until then the
 // choices the main window reads (face style, language, start at log-on)
-// come from the settings file, read into stand-in controls of the window's
-// own classes, names and items, so that they restore exactly as the
-// window's controls would. Once the window is made it takes over as the
+// come from the settings file, read into stand-ins of the window's
+// controls (plain objects of the same class names, names, items and
+// persistent properties), so that they restore exactly as the window's
+// controls would. Once the window is made it takes over as the
 // main window's choices.
 #include "app/persistentform.h"
 #include "app/setupchoices.h"
@@ -14,9 +15,12 @@
 #include <functional>
 #include <memory>
 
+class TMainForm;
+
+namespace standin {
 class TCheckBox;
 class TComboBox;
-class TMainForm;
+} // namespace standin
 
 // A setup window as its maker hands it over: the window (owned by the
 // receiver from now on) and its choices.
@@ -52,9 +56,9 @@ public:
 private:
   TMainForm *FMain;
   TSetupWindowMaker FMaker;
-  TComboBox *ClockStyle = nullptr;
-  TComboBox *FaceLanguage = nullptr;
-  TCheckBox *StartupCheck = nullptr;
+  standin::TComboBox *ClockStyle = nullptr;
+  standin::TComboBox *FaceLanguage = nullptr;
+  standin::TCheckBox *StartupCheck = nullptr;
   std::unique_ptr<TPersistentForm> FWindow;
   ISetupChoices *FWindowChoices = nullptr;
 };
