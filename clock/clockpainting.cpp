@@ -33,6 +33,9 @@ int nint(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 namespace {
 
+// Rows of the strips in which hands are drawn.
+constexpr int kStripRows = 16;
+
 // Layers from this size on take their pixels straight from the system.
 constexpr qsizetype kMappedLayerBytes = 64 * 1024;
 
@@ -799,20 +802,38 @@ void HandsPainter::Paint(QPainter &p, const Geometry &g, const QRect *clip, Part
       TextOutCentred(p, g.font, cx, top, g.picture.civil, kWhite, g.civilWidth);
     }
   }
-  const QPointF centre(cx, cy);
-  if (touches(HourHand)) {
-    p.setPen(QPen(kHandWhite, 0.035 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, g.hourEnd);
-  }
-  if (touches(MinuteHand)) {
-    p.setPen(QPen(kHandWhite, 0.03 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, g.minuteEnd);
-  }
-  if (touches(SecondHand)) {
-    p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, g.secondEnd);
-  }
+  if (touches(HourHand)) DrawHand(p, g, HourHand, g.hourEnd);
+  if (touches(MinuteHand)) DrawHand(p, g, MinuteHand, g.minuteEnd);
+  if (touches(SecondHand)) DrawHand(p, g, SecondHand, g.secondEnd);
   if (touches(Hub)) Ellipse(p, cx, cy, 0.04 * R, kHandWhite, 0.02 * R, kGold);
+}
+
+void HandsPainter::DrawHand(QPainter &p, const Geometry &g, Part hand, const QPointF &end) {
+  using namespace colours;
+  const double width = hand == HourHand ? 0.035 * g.R : hand == MinuteHand ? 0.03 * g.R : 0.02 * g.R;
+  p.setPen(QPen(hand == SecondHand ? kGold : kHandWhite, width, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(g.cx, g.cy), end);
+}
+
+const Sprite *HandsPainter::HandSprite(const Geometry &g, Part hand) {
+  KeptHand &kept = hands_[hand == HourHand ? 0 : 1];
+  const QPointF centre(g.cx, g.cy), end = hand == HourHand ? g.hourEnd : g.minuteEnd;
+  if (kept.size != g.picture.size || kept.centre != centre || kept.end != end || kept.R != g.R) {
+    QImage drawn = NewLayer(g.picture.size.width(), g.picture.size.height());
+    {
+      // In strips, as the under picture is redrawn (a fill of many spans
+      // would go to the painter's threads).
+      QPainter p(&drawn);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      const QRect r = g.bounds[hand];
+      for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
+        p.setClipRect(QRect(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top)));
+        DrawHand(p, g, hand, end);
+      }
+    }
+    kept = KeptHand{g.picture.size, centre, end, g.R, Sprite(drawn, g.bounds[hand])};
+  }
+  return &kept.sprite;
 }
 
 QImage HandsPainter::Layer(const Geometry &g) {
@@ -830,14 +851,12 @@ QImage HandsPainter::Under(const Geometry &g) {
 }
 
 Sprite HandsPainter::SecondHandSprite(QImage &drawn, const Geometry &g, const QPointF &end) {
-  using namespace colours;
   const QPointF centre(g.cx, g.cy);
   const double R = g.R, reach = 0.02 * R / 2.0 + 2.0;
   {
     QPainter p(&drawn);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    p.setPen(QPen(kGold, 0.02 * R, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, end);
+    DrawHand(p, g, SecondHand, end);
   }
   const QRect area = QRectF(centre, end).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
   Sprite sprite(drawn, area);
@@ -1024,8 +1043,11 @@ const Sprite *HandsPainter::GlyphSprite(const Geometry &g, qsizetype index) {
 
 bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const QRect &rect) {
   if (shapeEveryText_ || now.empty || !now.civilTable || glyphSpritesExact_ < 0) return false;
-  for (int part = SunBox; part < SecondHand; ++part)
-    if (part != CivilBox && part != CivilText && now.bounds[part].intersects(rect)) return false;
+  // The hour and minute hands are laid over the text as sprites: a hand
+  // drawn alone and laid over gives the pixels of the hand drawn over the
+  // text (one coverage per pixel, blended alike).
+  for (int part = SunBox; part < CivilBox; ++part)
+    if (now.bounds[part].intersects(rect)) return false;
   // The box: drawn over a cleared picture, its pixels as they are.
   const QRect box = QRect(now.civilOrigin, now.civilImage.size()).intersected(rect);
   for (int y = box.top(); y <= box.bottom(); ++y)
@@ -1046,6 +1068,8 @@ bool HandsPainter::CivilTextBySprites(QImage &under, const Geometry &now, const 
       if (glyph->Bounds().intersects(rect)) glyph->Overlay(under, rect);
     }
   }
+  for (const Part hand : {HourHand, MinuteHand})
+    if (now.bounds[hand].intersects(rect)) HandSprite(now, hand)->Overlay(under, rect);
   if (glyphSpritesExact_ == 0) {
     // Once for a font: the painter's pixels, to compare.
     // Only rect is drawn and compared: the rest of the picture stays clear.
@@ -1106,7 +1130,6 @@ QList<QRect> HandsPainter::Update(QImage &under, const Geometry &was, const Geom
       // In strips of a few rows: Qt's painter hands a fill of many spans
       // to a pool of threads, which it would start anew every minute for
       // the hour and minute hands. The pixels are those of one paint.
-      constexpr int kStripRows = 16;
       for (const QRect &r : painted)
         for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
           const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));

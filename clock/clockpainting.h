@@ -295,6 +295,11 @@ private:
   // The glyph of the civil time's character at index, drawn alone where it
   // stands.
   const Sprite *GlyphSprite(const Geometry &g, qsizetype index);
+  // g's hour or minute hand drawn alone, as Paint draws it; kept until the
+  // hand moves.
+  const Sprite *HandSprite(const Geometry &g, Part hand);
+  // Draws g's hour, minute or second hand.
+  static void DrawHand(QPainter &p, const Geometry &g, Part hand, const QPointF &end);
   // Where the civil time changed between was and now, when only its end
   // did; otherwise the null rectangle.
   QRect CivilChange(const Geometry &was, const Geometry &now) const;
@@ -331,6 +336,14 @@ private:
   };
   QHash<GlyphKey, Sprite> glyphSprites_;
   int glyphSpritesExact_ = 0;
+  // The hour and minute hands' sprites and the places they were drawn for.
+  struct KeptHand {
+    QSize size;
+    QPointF centre, end;
+    double R = -1.0;
+    Sprite sprite;
+  };
+  KeptHand hands_[2];
 };
 
 // Reads a picture of the given format ("PNG", "BMP") from a file or from

@@ -299,10 +299,12 @@ TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
   struct Stretch {
     QSize size;
     int hour, minute, second, seconds;
-    bool sprites; // the minute hand keeps out of the changing seconds
+    bool sprites; // the glyphs (and the hands over them) are laid as sprites
   };
-  for (const Stretch &s : {Stretch{{300, 300}, 3, 14, 50, 75, true}, Stretch{{300, 300}, 6, 28, 55, 15, false},
-                           Stretch{{260, 300}, 9, 59, 57, 5, true}}) {
+  // Seconds only; the minute hand over the seconds; the hour hand over the
+  // civil time as the minute turns; a narrower control.
+  for (const Stretch &s : {Stretch{{300, 300}, 3, 14, 50, 75, true}, Stretch{{300, 300}, 6, 28, 55, 15, true},
+                           Stretch{{300, 300}, 5, 58, 50, 80, true}, Stretch{{260, 300}, 9, 59, 57, 5, true}}) {
     orvatide::HandsPainter painter;
     orvatide::HandsPicture picture;
     picture.size = s.size;
