@@ -379,7 +379,12 @@ bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
   // Where the picture is not opaque, a paint draws it over the window's
   // background, and over what was composed here.
   if (!opaque) return false;
-  store->flush(region, handle);
+  // On an X server the pixels go straight to the window; Qt knows the
+  // store changed there (beginPaint) and sends it along with any flush of
+  // its own.
+  QList<QRect> shown = sorted;
+  for (QRect &r : shown) r.translate(offset);
+  if (!FWindowPixels.Send(handle, *image, shown)) store->flush(region, handle);
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include "astro/extended.h"
 #include "bellsink.h"
 #include "clockpainting.h"
+#include "xwindowpixels.h"
 
 #include <QImage>
 #include <QList>
@@ -154,6 +155,8 @@ public:
   const QImage &MoonLayer() const;
   const QImage &HandsLayer() const;
   QImage ComposedImage() const;
+  // Ticks whose pixels went straight to the window on an X server.
+  int TicksSentToX() const { return FWindowPixels.Sent(); }
 
   // One tick as the timer runs it: recalculation, then (while the clock is
   // shown) the layers brought up to date and the changed parts repainted.
@@ -273,6 +276,7 @@ private:
   orvatide::HandsPainter::Geometry FHandsDrawn; // what the hands layer shows
   QImage FHandsUnder;                           // its parts below the second hand
   orvatide::HandsPainter FHandsPainter;
+  orvatide::XWindowPixels FWindowPixels; // ticks shown on an X server
   bool FMoonFailed = false;        // the last Moon could not be drawn
   // While set, a change schedules no repaint of its own (a tick repaints
   // what changed once it has run).

@@ -8,6 +8,7 @@
 #include "clockpainting.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -267,15 +268,29 @@ TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
     other->setBackgroundRole(QPalette::Base);
   }
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QApplication::processEvents();
   for (int step = 1; step <= 20; ++step) {
     time->Set(Plus(start, step));
     clock->Tick();
     QApplication::processEvents();
   }
+  // On an X server the screen is the server's copy of the window, and the
+  // uncovered clock sends its ticks there itself.
+  if (QGuiApplication::platformName() == QLatin1String("xcb") && GetParam() != Cover::SiblingOver &&
+      GetParam() != Cover::Child)
+    EXPECT_GT(clock->TicksSentToX(), 10);
   const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
   const QImage whole = window.grab().toImage().convertToFormat(screen.format());
   ASSERT_EQ(screen, whole) << FirstDifference(screen, whole);
+  // Shown again, the window shows what its store holds, ticks included.
+  window.hide();
+  QApplication::processEvents();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  const QImage again = window.screen()->grabWindow(window.winId()).toImage();
+  ASSERT_EQ(again, whole) << FirstDifference(again, whole);
 }
 
 void PrintTo(Cover cover, std::ostream *os) { *os << int(cover); }
