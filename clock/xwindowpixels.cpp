@@ -13,10 +13,20 @@ namespace orvatide {
 
 namespace {
 
+// The application's connection, looked up once for the application's life.
 xcb_connection_t *XConnection() {
-  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-  return c && !xcb_connection_has_error(c) ? c : nullptr;
+  static bool known = false;
+  static xcb_connection_t *connection = nullptr;
+  if (!known && qGuiApp) {
+    known = true;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    connection = x11 ? x11->connection() : nullptr;
+    QObject::connect(qGuiApp, &QObject::destroyed, [] {
+      known = false;
+      connection = nullptr;
+    });
+  }
+  return qGuiApp && connection && !xcb_connection_has_error(connection) ? connection : nullptr;
 }
 
 // The visual of that id, when the server has one.
