@@ -249,7 +249,7 @@ private:
     std::string last;
     QString text;
     const QString &operator()(const std::string &now) {
-      if (now != last || (text.isEmpty() && !now.empty())) {
+      if (now != last) {
         last = now;
         text = QString::fromStdString(now);
       }
