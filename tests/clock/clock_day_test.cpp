@@ -278,8 +278,9 @@ TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
   // On an X server the screen is the server's copy of the window, and the
   // uncovered clock sends its ticks there itself.
   if (QGuiApplication::platformName() == QLatin1String("xcb") && GetParam() != Cover::SiblingOver &&
-      GetParam() != Cover::Child)
+      GetParam() != Cover::Child) {
     EXPECT_GT(clock->TicksSentToX(), 10);
+  }
   const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
   const QImage whole = window.grab().toImage().convertToFormat(screen.format());
   ASSERT_EQ(screen, whole) << FirstDifference(screen, whole);
