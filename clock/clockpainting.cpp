@@ -17,11 +17,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <mutex>
+
 #include <sys/mman.h>
 #include <unistd.h>
-#include <cstring>
-#include <mutex>
 
 namespace orvatide {
 
@@ -808,6 +809,16 @@ void HandsPainter::Paint(QPainter &p, const Geometry &g, const QRect *clip, Part
   if (touches(Hub)) Ellipse(p, cx, cy, 0.04 * R, kHandWhite, 0.02 * R, kGold);
 }
 
+void HandsPainter::PaintInStrips(QPainter &p, const Geometry &g, const QRect &rect, Part first, Part end) {
+  // Qt's painter hands a fill of many spans to a pool of threads, which it
+  // would start anew every minute for the hour and minute hands; a strip of
+  // a few rows stays below that. The pixels are those of one paint.
+  for (int top = rect.top(); top <= rect.bottom(); top += kStripRows) {
+    const QRect strip(rect.left(), top, rect.width(), std::min(kStripRows, rect.bottom() + 1 - top));
+    Paint(p, g, &strip, first, end);
+  }
+}
+
 void HandsPainter::DrawHand(QPainter &p, const Geometry &g, Part hand, const QPointF &end) {
   using namespace colours;
   const double width = hand == HourHand ? 0.035 * g.R : hand == MinuteHand ? 0.03 * g.R : 0.02 * g.R;
@@ -821,15 +832,8 @@ const Sprite *HandsPainter::HandSprite(const Geometry &g, Part hand) {
   if (kept.size != g.picture.size || kept.centre != centre || kept.end != end || kept.R != g.R) {
     QImage drawn = NewLayer(g.picture.size.width(), g.picture.size.height());
     {
-      // In strips, as the under picture is redrawn (a fill of many spans
-      // would go to the painter's threads).
       QPainter p(&drawn);
-      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-      const QRect r = g.bounds[hand];
-      for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
-        p.setClipRect(QRect(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top)));
-        DrawHand(p, g, hand, end);
-      }
+      PaintInStrips(p, g, g.bounds[hand], hand, Part(hand + 1));
     }
     kept = KeptHand{g.picture.size, centre, end, g.R, Sprite(drawn, g.bounds[hand])};
   }
@@ -1127,14 +1131,7 @@ QList<QRect> HandsPainter::Update(QImage &under, const Geometry &was, const Geom
       if (!CivilTextBySprites(under, now, r)) painted << r;
     if (!painted.isEmpty()) {
       QPainter p(&under);
-      // In strips of a few rows: Qt's painter hands a fill of many spans
-      // to a pool of threads, which it would start anew every minute for
-      // the hour and minute hands. The pixels are those of one paint.
-      for (const QRect &r : painted)
-        for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
-          const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
-          Paint(p, now, &strip, SunBox, SecondHand);
-        }
+      for (const QRect &r : painted) PaintInStrips(p, now, r, SunBox, SecondHand);
     }
   }
   return rects;

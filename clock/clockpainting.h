@@ -298,6 +298,8 @@ private:
   // g's hour or minute hand drawn alone, as Paint draws it; kept until the
   // hand moves.
   const Sprite *HandSprite(const Geometry &g, Part hand);
+  // Paints parts first .. end - 1 of g within rect, in strips of a few rows.
+  static void PaintInStrips(QPainter &p, const Geometry &g, const QRect &rect, Part first, Part end);
   // Draws g's hour, minute or second hand.
   static void DrawHand(QPainter &p, const Geometry &g, Part hand, const QPointF &end);
   // Where the civil time changed between was and now, when only its end
