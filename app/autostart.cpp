@@ -21,11 +21,20 @@ QString EscapeValue(const QString &text) {
   QString out;
   for (const QChar c : text) {
     switch (c.unicode()) {
-    case '\\': out += QLatin1String("\\\\"); break;
-    case '\n': out += QLatin1String("\\n"); break;
-    case '\r': out += QLatin1String("\\r"); break;
-    case '\t': out += QLatin1String("\\t"); break;
-    default: out += c;
+      case '\\':
+        out += QLatin1String("\\\\");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      case '\t':
+        out += QLatin1String("\\t");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -49,13 +58,15 @@ QString DesktopEntryExecValue(const QString &Program) {
 
 QString DesktopEntryText(const QString &Program) {
   const QString folder = QFileInfo(Program).absolutePath();
-  return QStringLiteral("[Desktop Entry]\n"
-                        "Type=Application\n"
-                        "Version=1.0\n"
-                        "Name=Orvatide\n"
-                        "Comment=Planetary hours clock\n") +
-         QStringLiteral("Exec=") + DesktopEntryExecValue(Program) + QLatin1Char('\n') + QStringLiteral("Path=") +
-         EscapeValue(folder) + QLatin1Char('\n') + QStringLiteral("Terminal=false\n");
+  return QStringLiteral(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Version=1.0\n"
+             "Name=Orvatide\n"
+             "Comment=Planetary hours clock\n") +
+         QStringLiteral("Exec=") + DesktopEntryExecValue(Program) + QLatin1Char('\n') +
+         QStringLiteral("Path=") + EscapeValue(folder) + QLatin1Char('\n') +
+         QStringLiteral("Terminal=false\n");
 }
 
 bool CreateShortcut(const QString &Path, const QString &Program) {

@@ -56,8 +56,8 @@ using standin::TComboBox;
 TSetupWindowParts MakeSetupWindowFromLibrary(TMainForm *Main) {
   using TMake = TSetupWindowParts (*)(TMainForm *);
   QString error;
-  const auto make = reinterpret_cast<TMake>(LoadModuleFunction(
-      QStringLiteral("liborvatide_setup.so"), "OrvatideMakeSetupWindow", error));
+  const auto make = reinterpret_cast<TMake>(
+      LoadModuleFunction(QStringLiteral("liborvatide_setup.so"), "OrvatideMakeSetupWindow", error));
   if (!make) {
     ReportError(Main, QStringLiteral("The setup window could not be loaded: ") + error);
     return {nullptr, nullptr};
@@ -77,8 +77,8 @@ TDeferredSetup::TDeferredSetup(TMainForm *Main, TSetupWindowMaker Maker)
   // The window's patterns, registered in the window's order: each
   // registration restores what was registered so far, and the last value
   // restored is the one that stands.
-  for (const char *pattern : {"TEdit.Text", "TComboBox.Text", "TLatEdit.Text", "TLngEdit.Text", "TTimeZone.Text",
-                              "TComboBox.ItemIndex", "TCheckBox.Checked"})
+  for (const char *pattern : {"TEdit.Text", "TComboBox.Text", "TLatEdit.Text", "TLngEdit.Text",
+                              "TTimeZone.Text", "TComboBox.ItemIndex", "TCheckBox.Checked"})
     AddPersistentProperty(QString::fromLatin1(pattern));
   if (FMain) FMain->SetSetupChoices(this);
 }

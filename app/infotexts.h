@@ -17,9 +17,9 @@ struct TClockReading {
 };
 
 struct TInfoTexts {
-  QString SolarDateTime, CivilDateTime;      // era date-time texts
+  QString SolarDateTime, CivilDateTime;         // era date-time texts
   QString SunriseTime, TransitTime, SunsetTime; // time-of-day texts
-  QString HourRuler, PeriodRuler;            // names in the face language
+  QString HourRuler, PeriodRuler;               // names in the face language
   QString MoonAge, PhaseVal, Lucky;
 };
 

@@ -1,9 +1,9 @@
 // Orvatide: a planetary-hours clock that stays on top of the desktop.
+#include "app/deferredsetup.h"
 #include "app/mainform.h"
 #include "app/modules.h"
 #include "app/platform.h"
 #include "app/services.h"
-#include "app/deferredsetup.h"
 #include "clock/clockpainting.h"
 #include "clock/dtplanetaryclock.h"
 
@@ -18,7 +18,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(orvatide::ReadPicture(QStringLiteral(":/app/orvatide.png"), "PNG"))));
+  QApplication::setWindowIcon(
+      QIcon(QPixmap::fromImage(orvatide::ReadPicture(QStringLiteral(":/app/orvatide.png"), "PNG"))));
   // The clock lives on in the tray while its window is hidden; it ends by "Exit".
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -49,7 +49,8 @@ bool DesktopNotificationsReadMarkup() {
     QDBusMessage host = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    host << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
+    host << QStringLiteral("org.kde.StatusNotifierWatcher")
+         << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage hostReply = bus.call(host, QDBus::Block, timeoutMs);
     if (hostReply.type() != QDBusMessage::ReplyMessage || hostReply.arguments().isEmpty() ||
         !qvariant_cast<QDBusVariant>(hostReply.arguments().constFirst()).variant().toBool())
@@ -69,8 +70,10 @@ bool DesktopNotificationsReadMarkup() {
 TMainForm::TMainForm(QWidget *parent)
     : TPersistentForm(QStringLiteral("MainForm"), parent,
                       Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      FDesignChoices(std::make_unique<TDesignSetupChoices>()), FChoices(FDesignChoices.get()),
-      FBalloonTitle(QStringLiteral("Tessavine - Quote of the time")), FBalloonHint(BuiltInQuotation) {
+      FDesignChoices(std::make_unique<TDesignSetupChoices>()),
+      FChoices(FDesignChoices.get()),
+      FBalloonTitle(QStringLiteral("Tessavine - Quote of the time")),
+      FBalloonHint(BuiltInQuotation) {
   setWindowTitle(QStringLiteral("Tessavine - Karnefel"));
   const QIcon icon{QPixmap::fromImage(orvatide::ReadPicture(IconFile, "PNG"))};
   setWindowIcon(icon);
@@ -115,11 +118,11 @@ TMainForm::TMainForm(QWidget *parent)
   TrayIcon1->show();
 
   // Each registration restores what was saved so far.
-  for (const char *pattern : {"TDTPlanetaryClock.Latitude", "TDTPlanetaryClock.Longitude",
-                              "TDTPlanetaryClock.TimeZone", "TDTPlanetaryClock.SaturnAlarm",
-                              "TDTPlanetaryClock.JupiterAlarm", "TDTPlanetaryClock.MarsAlarm",
-                              "TDTPlanetaryClock.SunAlarm", "TDTPlanetaryClock.VenusAlarm",
-                              "TDTPlanetaryClock.MercuryAlarm", "TDTPlanetaryClock.MoonAlarm"})
+  for (const char *pattern :
+       {"TDTPlanetaryClock.Latitude", "TDTPlanetaryClock.Longitude", "TDTPlanetaryClock.TimeZone",
+        "TDTPlanetaryClock.SaturnAlarm", "TDTPlanetaryClock.JupiterAlarm", "TDTPlanetaryClock.MarsAlarm",
+        "TDTPlanetaryClock.SunAlarm", "TDTPlanetaryClock.VenusAlarm", "TDTPlanetaryClock.MercuryAlarm",
+        "TDTPlanetaryClock.MoonAlarm"})
     AddPersistentProperty(QString::fromLatin1(pattern));
   Guarded(this, [this] { LoadMottos(); });
 }
@@ -128,7 +131,9 @@ TMainForm::~TMainForm() {
   if (Clock) Clock->removeEventFilter(this);
 }
 
-void TMainForm::SetSetupChoices(ISetupChoices *Choices) { FChoices = Choices ? Choices : FDesignChoices.get(); }
+void TMainForm::SetSetupChoices(ISetupChoices *Choices) {
+  FChoices = Choices ? Choices : FDesignChoices.get();
+}
 
 ISetupChoices &TMainForm::SetupChoices() const { return *FChoices; }
 
@@ -137,7 +142,8 @@ void TMainForm::LoadMottos() { Mottos.Load(MottoStoreFileName()); }
 void TMainForm::SaveMottos() { Mottos.Save(MottoStoreFileName()); }
 
 void TMainForm::ApplyStartupShortcut() {
-  ApplyStartupRule(SetupChoices().StartupChecked(), AutostartEntryPath(), QCoreApplication::applicationFilePath());
+  ApplyStartupRule(SetupChoices().StartupChecked(), AutostartEntryPath(),
+                   QCoreApplication::applicationFilePath());
 }
 
 void TMainForm::SaveState() noexcept {
@@ -192,7 +198,8 @@ void TMainForm::ApplyShape() {
 }
 
 void TMainForm::ChooseBalloonMotto() {
-  const QString motto = Mottos.Pick(Clock->PlanetaryRuler(), [](quint32 bound) { return Services().Random(bound); });
+  const QString motto =
+      Mottos.Pick(Clock->PlanetaryRuler(), [](quint32 bound) { return Services().Random(bound); });
   if (!motto.isNull()) FBalloonHint = motto;
 }
 
@@ -223,28 +230,31 @@ void TMainForm::showEvent(QShowEvent *event) {
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
   if (watched != Clock) return TPersistentForm::eventFilter(watched, event);
   switch (event->type()) {
-  case QEvent::MouseButtonPress: {
-    const auto *e = static_cast<QMouseEvent *>(event);
-    if (e->button() == Qt::LeftButton) {
-      MouseIsDown = true;
-      Down = e->position().toPoint();
+    case QEvent::MouseButtonPress: {
+      const auto *e = static_cast<QMouseEvent *>(event);
+      if (e->button() == Qt::LeftButton) {
+        MouseIsDown = true;
+        Down = e->position().toPoint();
+      }
+      break;
     }
-    break;
-  }
-  case QEvent::MouseMove: {
-    const auto *e = static_cast<QMouseEvent *>(event);
-    const QPoint p = e->position().toPoint();
-    if (MouseIsDown) move(pos() + p - Down);
-    SetAlphaBlendValue(AlphaBlendAt(p.x(), p.y()));
-    break;
-  }
-  case QEvent::MouseButtonRelease: MouseIsDown = false; break;
-  case QEvent::ContextMenu: {
-    const auto *e = static_cast<QContextMenuEvent *>(event);
-    Popup->popup(e->globalPos());
-    return true;
-  }
-  default: break;
+    case QEvent::MouseMove: {
+      const auto *e = static_cast<QMouseEvent *>(event);
+      const QPoint p = e->position().toPoint();
+      if (MouseIsDown) move(pos() + p - Down);
+      SetAlphaBlendValue(AlphaBlendAt(p.x(), p.y()));
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      MouseIsDown = false;
+      break;
+    case QEvent::ContextMenu: {
+      const auto *e = static_cast<QContextMenuEvent *>(event);
+      Popup->popup(e->globalPos());
+      return true;
+    }
+    default:
+      break;
   }
   return false;
 }
@@ -308,8 +318,8 @@ void TMainForm::TrayIcon1Click() {
   MenuItem1Click();
   ChooseBalloonMotto();
   // The title of a desktop notification is always plain text; its body may not be.
-  TrayIcon1->showMessage(FBalloonTitle, BalloonText(FBalloonHint, BalloonReadsMarkup()), QSystemTrayIcon::Information,
-                         6000);
+  TrayIcon1->showMessage(FBalloonTitle, BalloonText(FBalloonHint, BalloonReadsMarkup()),
+                         QSystemTrayIcon::Information, 6000);
 }
 
 // -------------------------------------------------------------- close

@@ -64,7 +64,8 @@ public:
   int MergeBytes(const QByteArray &Bytes);
   // Entry k, k drawn by Random(count), of the planet's list; a null string
   // when Planet is not 1..7 or its list is empty.
-  template <class RandomFn> QString Pick(int Planet, RandomFn &&Random) const {
+  template <class RandomFn>
+  QString Pick(int Planet, RandomFn &&Random) const {
     if (Planet < 1 || Planet > 7 || FLists[Planet - 1].isEmpty()) return QString();
     const QStringList &list = FLists[Planet - 1];
     const auto k = static_cast<qsizetype>(Random(static_cast<quint32>(list.size())));

@@ -5,8 +5,7 @@
 #include "online/geoservices.h"
 #include "online/onlinemessages.h"
 
-void RouteOnlineMessages()
-{
+void RouteOnlineMessages() {
   SetOnlineMessageSink([](QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) {
     if (Kind == TOnlineMessageKind::Error)
       ReportError(Parent, Text);
@@ -15,13 +14,9 @@ void RouteOnlineMessages()
   });
 }
 
-void UnrouteOnlineMessages()
-{
-  SetOnlineMessageSink({});
-}
+void UnrouteOnlineMessages() { SetOnlineMessageSink({}); }
 
-void LoadMapApiKey()
-{
+void LoadMapApiKey() {
   TGeoServiceConfig Config = DefaultGeoServiceConfig();
   Config.ApiKey = ReadMapApiKey(SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat")));
   SetDefaultGeoServiceConfig(Config);

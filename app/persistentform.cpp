@@ -37,15 +37,15 @@ QString XdgFolder(const char *variable, const char *defaultUnderHome) {
 QString GetSpecialFolder(int CSIDL) {
   QString path;
   switch (CSIDL) {
-  case CSIDL_LOCAL_APPDATA:
-    path = XdgFolder("XDG_DATA_HOME", "/.local/share");
-    break;
-  case CSIDL_STARTUP:
-    path = XdgFolder("XDG_CONFIG_HOME", "/.config");
-    if (!path.isEmpty()) path += QStringLiteral("/autostart");
-    break;
-  default:
-    return QString();
+    case CSIDL_LOCAL_APPDATA:
+      path = XdgFolder("XDG_DATA_HOME", "/.local/share");
+      break;
+    case CSIDL_STARTUP:
+      path = XdgFolder("XDG_CONFIG_HOME", "/.config");
+      if (!path.isEmpty()) path += QStringLiteral("/autostart");
+      break;
+    default:
+      return QString();
   }
   if (path.isEmpty() || QDir::isRelativePath(path)) return QString();
   while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
@@ -84,25 +84,32 @@ Kind KindOf(const QMetaProperty &p) {
   if (typeName == "TCursor" || type.id() == QMetaType::QCursor) return Kind::Cursor;
   if (type == QMetaType::fromType<long double>()) return Kind::LongDouble;
   switch (type.id()) {
-  case QMetaType::Bool: return Kind::Boolean;
-  case QMetaType::Int:
-  case QMetaType::LongLong:
-  case QMetaType::Long:
-  case QMetaType::Short: return Kind::Integer;
-  case QMetaType::UInt:
-  case QMetaType::ULongLong:
-  case QMetaType::ULong:
-  case QMetaType::UShort: return Kind::Unsigned;
-  case QMetaType::Char:
-  case QMetaType::SChar:
-  case QMetaType::UChar:
-  case QMetaType::QChar:
-  case QMetaType::Char16:
-  case QMetaType::Char32: return Kind::Character;
-  case QMetaType::Double:
-  case QMetaType::Float: return Kind::Float;
-  case QMetaType::QString: return Kind::String;
-  default: return Kind::None;
+    case QMetaType::Bool:
+      return Kind::Boolean;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+      return Kind::Integer;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+      return Kind::Unsigned;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QChar:
+    case QMetaType::Char16:
+    case QMetaType::Char32:
+      return Kind::Character;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return Kind::Float;
+    case QMetaType::QString:
+      return Kind::String;
+    default:
+      return Kind::None;
   }
 }
 
@@ -200,22 +207,32 @@ bool ParseUnsigned(const QString &text, qulonglong &v) {
 
 // The number as the value of an integer property of type T; ok when it lies
 // within T's range.
-template <class T, class V> QVariant Fitted(V v, bool &ok) {
+template <class T, class V>
+QVariant Fitted(V v, bool &ok) {
   ok = std::in_range<T>(v);
   return QVariant::fromValue(T(v));
 }
 
 // The number (qlonglong or qulonglong) as the value of an integer property
 // of the meta type id.
-template <class V> QVariant IntegerVariant(int id, V v, bool &ok) {
+template <class V>
+QVariant IntegerVariant(int id, V v, bool &ok) {
   switch (id) {
-  case QMetaType::Int: return Fitted<int>(v, ok);
-  case QMetaType::Short: return Fitted<short>(v, ok);
-  case QMetaType::Long: return Fitted<long>(v, ok);
-  case QMetaType::UInt: return Fitted<uint>(v, ok);
-  case QMetaType::UShort: return Fitted<ushort>(v, ok);
-  case QMetaType::ULong: return Fitted<ulong>(v, ok);
-  default: ok = true; return QVariant(v); // the 64-bit types
+    case QMetaType::Int:
+      return Fitted<int>(v, ok);
+    case QMetaType::Short:
+      return Fitted<short>(v, ok);
+    case QMetaType::Long:
+      return Fitted<long>(v, ok);
+    case QMetaType::UInt:
+      return Fitted<uint>(v, ok);
+    case QMetaType::UShort:
+      return Fitted<ushort>(v, ok);
+    case QMetaType::ULong:
+      return Fitted<ulong>(v, ok);
+    default:
+      ok = true;
+      return QVariant(v); // the 64-bit types
   }
 }
 
@@ -232,83 +249,90 @@ QVariant Convert(const QMetaProperty &p, const QString &text, bool &ok) {
   ok = false;
   const int id = p.metaType().id();
   switch (KindOf(p)) {
-  case Kind::Integer: {
-    qlonglong v = 0;
-    if (!ParseInteger(text, v)) return {};
-    return IntegerVariant(id, v, ok);
-  }
-  case Kind::Unsigned: {
-    qulonglong v = 0;
-    if (!ParseUnsigned(text, v)) return {};
-    return IntegerVariant(id, v, ok);
-  }
-  case Kind::Character: {
-    if (text.isEmpty()) return {};
-    const QChar c = text.front();
-    switch (id) {
-    case QMetaType::QChar: ok = true; return QVariant(c);
-    case QMetaType::Char16: ok = true; return QVariant::fromValue(char16_t(c.unicode()));
-    case QMetaType::Char32: {
-      ok = true;
-      const char32_t code = text.size() > 1 && c.isHighSurrogate() && text[1].isLowSurrogate()
-                                ? char32_t(QChar::surrogateToUcs4(c, text[1]))
-                                : char32_t(c.unicode());
-      return QVariant::fromValue(code);
-    }
-    default: // 8-bit characters
-      if (c.unicode() > 0xFF) return {};
-      ok = true;
-      if (id == QMetaType::SChar) return QVariant::fromValue(static_cast<signed char>(c.unicode()));
-      if (id == QMetaType::UChar) return QVariant::fromValue(static_cast<unsigned char>(c.unicode()));
-      return QVariant::fromValue(static_cast<char>(c.unicode()));
-    }
-  }
-  case Kind::Float: {
-    double v = 0;
-    if (!ParseFloat(text, v)) return {};
-    ok = true;
-    return id == QMetaType::Float ? QVariant(float(v)) : QVariant(v);
-  }
-  case Kind::LongDouble: {
-    long double v = 0;
-    if (!ParseLongDouble(text, v)) return {};
-    ok = true;
-    return QVariant::fromValue(v);
-  }
-  case Kind::String: ok = true; return QVariant(text);
-  case Kind::Boolean:
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-      ok = true;
-      return QVariant(true);
-    }
-    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-      ok = true;
-      return QVariant(false);
-    }
-    return {};
-  case Kind::Color: {
-    for (const QString &name : QColor::colorNames())
-      if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
-        ok = true;
-        return QVariant(QColor(name));
-      }
-    qulonglong v = 0;
-    if (!ParseUnsigned(text, v) || v > 0xFFFFFFFFull) return {};
-    ok = true;
-    return QVariant(QColor::fromRgba(QRgb(v)));
-  }
-  case Kind::Cursor: {
-    bool known = false;
-    int shape = CursorShapes().keyToValue(text.trimmed().toLatin1().constData(), &known);
-    if (!known) {
+    case Kind::Integer: {
       qlonglong v = 0;
-      if (!ParseInteger(text, v) || !std::in_range<int>(v) || !CursorShapes().valueToKey(int(v))) return {};
-      shape = int(v);
+      if (!ParseInteger(text, v)) return {};
+      return IntegerVariant(id, v, ok);
     }
-    ok = true;
-    return QVariant(QCursor(static_cast<Qt::CursorShape>(shape)));
-  }
-  case Kind::None: return {};
+    case Kind::Unsigned: {
+      qulonglong v = 0;
+      if (!ParseUnsigned(text, v)) return {};
+      return IntegerVariant(id, v, ok);
+    }
+    case Kind::Character: {
+      if (text.isEmpty()) return {};
+      const QChar c = text.front();
+      switch (id) {
+        case QMetaType::QChar:
+          ok = true;
+          return QVariant(c);
+        case QMetaType::Char16:
+          ok = true;
+          return QVariant::fromValue(char16_t(c.unicode()));
+        case QMetaType::Char32: {
+          ok = true;
+          const char32_t code = text.size() > 1 && c.isHighSurrogate() && text[1].isLowSurrogate()
+                                    ? char32_t(QChar::surrogateToUcs4(c, text[1]))
+                                    : char32_t(c.unicode());
+          return QVariant::fromValue(code);
+        }
+        default: // 8-bit characters
+          if (c.unicode() > 0xFF) return {};
+          ok = true;
+          if (id == QMetaType::SChar) return QVariant::fromValue(static_cast<signed char>(c.unicode()));
+          if (id == QMetaType::UChar) return QVariant::fromValue(static_cast<unsigned char>(c.unicode()));
+          return QVariant::fromValue(static_cast<char>(c.unicode()));
+      }
+    }
+    case Kind::Float: {
+      double v = 0;
+      if (!ParseFloat(text, v)) return {};
+      ok = true;
+      return id == QMetaType::Float ? QVariant(float(v)) : QVariant(v);
+    }
+    case Kind::LongDouble: {
+      long double v = 0;
+      if (!ParseLongDouble(text, v)) return {};
+      ok = true;
+      return QVariant::fromValue(v);
+    }
+    case Kind::String:
+      ok = true;
+      return QVariant(text);
+    case Kind::Boolean:
+      if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        ok = true;
+        return QVariant(true);
+      }
+      if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        ok = true;
+        return QVariant(false);
+      }
+      return {};
+    case Kind::Color: {
+      for (const QString &name : QColor::colorNames())
+        if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
+          ok = true;
+          return QVariant(QColor(name));
+        }
+      qulonglong v = 0;
+      if (!ParseUnsigned(text, v) || v > 0xFFFFFFFFull) return {};
+      ok = true;
+      return QVariant(QColor::fromRgba(QRgb(v)));
+    }
+    case Kind::Cursor: {
+      bool known = false;
+      int shape = CursorShapes().keyToValue(text.trimmed().toLatin1().constData(), &known);
+      if (!known) {
+        qlonglong v = 0;
+        if (!ParseInteger(text, v) || !std::in_range<int>(v) || !CursorShapes().valueToKey(int(v))) return {};
+        shape = int(v);
+      }
+      ok = true;
+      return QVariant(QCursor(static_cast<Qt::CursorShape>(shape)));
+    }
+    case Kind::None:
+      return {};
   }
   return {};
 }
@@ -322,32 +346,40 @@ QString PropertyToText(const QObject *Instance, const QMetaProperty &PropInfo) {
   const QVariant v = PropInfo.read(Instance);
   if (!v.isValid()) return QString();
   switch (kind) {
-  case Kind::Integer: return QString::number(v.toLongLong());
-  case Kind::Unsigned: return QString::number(v.toULongLong());
-  case Kind::Character: {
-    const int id = PropInfo.metaType().id();
-    if (id == QMetaType::QChar) return QString(v.value<QChar>());
-    if (id == QMetaType::Char16) return QString(QChar(v.value<char16_t>()));
-    if (id == QMetaType::Char32) {
-      const char32_t c = v.value<char32_t>();
-      return QString::fromUcs4(&c, 1);
+    case Kind::Integer:
+      return QString::number(v.toLongLong());
+    case Kind::Unsigned:
+      return QString::number(v.toULongLong());
+    case Kind::Character: {
+      const int id = PropInfo.metaType().id();
+      if (id == QMetaType::QChar) return QString(v.value<QChar>());
+      if (id == QMetaType::Char16) return QString(QChar(v.value<char16_t>()));
+      if (id == QMetaType::Char32) {
+        const char32_t c = v.value<char32_t>();
+        return QString::fromUcs4(&c, 1);
+      }
+      const uint code = id == QMetaType::SChar   ? uint(static_cast<unsigned char>(v.value<signed char>()))
+                        : id == QMetaType::UChar ? uint(v.value<unsigned char>())
+                                                 : uint(static_cast<unsigned char>(v.value<char>()));
+      return QString(QChar(char16_t(code)));
     }
-    const uint code = id == QMetaType::SChar   ? uint(static_cast<unsigned char>(v.value<signed char>()))
-                      : id == QMetaType::UChar ? uint(v.value<unsigned char>())
-                                               : uint(static_cast<unsigned char>(v.value<char>()));
-    return QString(QChar(char16_t(code)));
-  }
-  case Kind::Float: return FloatText(v.toDouble());
-  case Kind::LongDouble: return FloatText(static_cast<double>(v.value<long double>()));
-  case Kind::String: return v.toString();
-  case Kind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  case Kind::Color: return ColorName(v.value<QColor>());
-  case Kind::Cursor: {
-    const Qt::CursorShape shape = v.value<QCursor>().shape();
-    if (shape == Qt::BitmapCursor) return QString();
-    return QString::fromLatin1(CursorShapes().valueToKey(shape));
-  }
-  case Kind::None: break;
+    case Kind::Float:
+      return FloatText(v.toDouble());
+    case Kind::LongDouble:
+      return FloatText(static_cast<double>(v.value<long double>()));
+    case Kind::String:
+      return v.toString();
+    case Kind::Boolean:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Color:
+      return ColorName(v.value<QColor>());
+    case Kind::Cursor: {
+      const Qt::CursorShape shape = v.value<QCursor>().shape();
+      if (shape == Qt::BitmapCursor) return QString();
+      return QString::fromLatin1(CursorShapes().valueToKey(shape));
+    }
+    case Kind::None:
+      break;
   }
   return QString();
 }
@@ -447,7 +479,8 @@ void TPersistentForm::LoadProperties() {
     for (const QMetaProperty &property : SortedProperties(component)) {
       if (!Persists(component, property)) continue;
       const QString value = ini.ReadString(
-          FSection, component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()), QString());
+          FSection, component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()),
+          QString());
       if (!value.isEmpty()) TextToProperty(component, property, value);
     }
 }
@@ -461,7 +494,8 @@ void TPersistentForm::SaveProperties() {
       if (!Persists(component, property)) continue;
       const QString value = PropertyToText(component, property);
       if (!value.isEmpty())
-        ini.WriteString(FSection, component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()),
+        ini.WriteString(FSection,
+                        component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()),
                         value);
     }
   ini.UpdateFile();

@@ -15,10 +15,10 @@ constexpr char16_t Replacement = 0xFFFD;
 
 // Windows Latin (code page 1252): 0x80 .. 0x9F; 0 where the code page has
 // no character.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t FromCp1252(unsigned char byte) {
   if (byte < 0x80 || byte >= 0xA0) return byte;
@@ -37,19 +37,73 @@ struct TGroupState {
 
 // Destinations whose contents are not text of the document.
 bool IsSkippedDestination(std::string_view word) {
-  static constexpr std::string_view skipped[] = {
-      "fonttbl",   "stylesheet", "pict",       "info",         "header",     "headerl",
-      "headerr",   "headerf",    "footer",     "footerl",      "footerr",    "footerf",
-      "footnote",  "annotation", "object",     "objdata",      "fldinst",    "listtable",
-      "listoverridetable",       "revtbl",     "rsidtbl",      "generator",  "xmlnstbl",
-      "themedata", "colorschememapping",       "latentstyles", "datastore",  "filetbl",
-      "bkmkstart", "bkmkend",    "txe",        "xe",           "tc",         "template",
-      "author",    "operator",   "title",      "subject",      "keywords",   "comment",
-      "doccomm",   "pn",         "shp",        "shpinst",      "sp",         "nonshppict",
-      "userprops", "pgdsctbl",   "mmathPr",    "background",   "ftnsep",     "ftnsepc",
-      "ftncn",     "aftnsep",    "aftnsepc",   "aftncn",       "atnid",      "atnauthor",
-      "company",   "category",   "manager",    "hlinkbase",    "docvar",     "passwordhash",
-      "private",   "nextfile",   "protusertbl"};
+  static constexpr std::string_view skipped[] = {"fonttbl",
+                                                 "stylesheet",
+                                                 "pict",
+                                                 "info",
+                                                 "header",
+                                                 "headerl",
+                                                 "headerr",
+                                                 "headerf",
+                                                 "footer",
+                                                 "footerl",
+                                                 "footerr",
+                                                 "footerf",
+                                                 "footnote",
+                                                 "annotation",
+                                                 "object",
+                                                 "objdata",
+                                                 "fldinst",
+                                                 "listtable",
+                                                 "listoverridetable",
+                                                 "revtbl",
+                                                 "rsidtbl",
+                                                 "generator",
+                                                 "xmlnstbl",
+                                                 "themedata",
+                                                 "colorschememapping",
+                                                 "latentstyles",
+                                                 "datastore",
+                                                 "filetbl",
+                                                 "bkmkstart",
+                                                 "bkmkend",
+                                                 "txe",
+                                                 "xe",
+                                                 "tc",
+                                                 "template",
+                                                 "author",
+                                                 "operator",
+                                                 "title",
+                                                 "subject",
+                                                 "keywords",
+                                                 "comment",
+                                                 "doccomm",
+                                                 "pn",
+                                                 "shp",
+                                                 "shpinst",
+                                                 "sp",
+                                                 "nonshppict",
+                                                 "userprops",
+                                                 "pgdsctbl",
+                                                 "mmathPr",
+                                                 "background",
+                                                 "ftnsep",
+                                                 "ftnsepc",
+                                                 "ftncn",
+                                                 "aftnsep",
+                                                 "aftnsepc",
+                                                 "aftncn",
+                                                 "atnid",
+                                                 "atnauthor",
+                                                 "company",
+                                                 "category",
+                                                 "manager",
+                                                 "hlinkbase",
+                                                 "docvar",
+                                                 "passwordhash",
+                                                 "private",
+                                                 "nextfile",
+                                                 "protusertbl"};
   return std::find(std::begin(skipped), std::end(skipped), word) != std::end(skipped);
 }
 
@@ -148,30 +202,37 @@ private:
 
   void Symbol(char c) {
     switch (c) {
-    case '\\':
-    case '{':
-    case '}': Character(char16_t(c)); break;
-    case '\'': {
-      const qsizetype n = FData.size();
-      int value = 0, digits = 0;
-      while (digits < 2 && FPos < n) {
-        const int d = HexDigit(FData[FPos]);
-        if (d < 0) break;
-        value = value * 16 + d;
-        ++digits;
-        ++FPos;
+      case '\\':
+      case '{':
+      case '}':
+        Character(char16_t(c));
+        break;
+      case '\'': {
+        const qsizetype n = FData.size();
+        int value = 0, digits = 0;
+        while (digits < 2 && FPos < n) {
+          const int d = HexDigit(FData[FPos]);
+          if (d < 0) break;
+          value = value * 16 + d;
+          ++digits;
+          ++FPos;
+        }
+        if (digits == 2) Character(FromCp1252(static_cast<unsigned char>(value)));
+        break;
       }
-      if (digits == 2) Character(FromCp1252(static_cast<unsigned char>(value)));
-      break;
-    }
-    case '~': Character(u'\u00A0'); break;
-    case '_': Character(u'\u2011'); break;
-    case '\r':
-    case '\n':
-      if (Skipping()) break;
-      if (FState.Dest == TDest::Text) EndParagraph(false);
-      break;
-    default: break; // \- optional hyphen, \* (noted above), \: and others
+      case '~':
+        Character(u'\u00A0');
+        break;
+      case '_':
+        Character(u'\u2011');
+        break;
+      case '\r':
+      case '\n':
+        if (Skipping()) break;
+        if (FState.Dest == TDest::Text) EndParagraph(false);
+        break;
+      default:
+        break; // \- optional hyphen, \* (noted above), \: and others
     }
   }
 
@@ -232,46 +293,74 @@ private:
     if (Skipping()) return;
     TRtfCharFormat &f = FState.Format;
     const bool on = !hasParam || param != 0;
-    if (w == "par" || w == "sect" || w == "page") EndParagraph(false);
-    else if (w == "line") Character(u'\u2028');
-    else if (w == "tab") Character(u'\t');
-    else if (w == "emdash") Character(u'\u2014');
-    else if (w == "endash") Character(u'\u2013');
-    else if (w == "emspace") Character(u'\u2003');
-    else if (w == "enspace") Character(u'\u2002');
-    else if (w == "qmspace") Character(u'\u2005');
-    else if (w == "bullet") Character(u'\u2022');
-    else if (w == "lquote") Character(u'\u2018');
-    else if (w == "rquote") Character(u'\u2019');
-    else if (w == "ldblquote") Character(u'\u201C');
-    else if (w == "rdblquote") Character(u'\u201D');
-    else if (w == "b") f.Bold = on;
-    else if (w == "i") f.Italic = on;
-    else if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "ulth" || w == "ulw" || w == "ulwave")
+    if (w == "par" || w == "sect" || w == "page")
+      EndParagraph(false);
+    else if (w == "line")
+      Character(u'\u2028');
+    else if (w == "tab")
+      Character(u'\t');
+    else if (w == "emdash")
+      Character(u'\u2014');
+    else if (w == "endash")
+      Character(u'\u2013');
+    else if (w == "emspace")
+      Character(u'\u2003');
+    else if (w == "enspace")
+      Character(u'\u2002');
+    else if (w == "qmspace")
+      Character(u'\u2005');
+    else if (w == "bullet")
+      Character(u'\u2022');
+    else if (w == "lquote")
+      Character(u'\u2018');
+    else if (w == "rquote")
+      Character(u'\u2019');
+    else if (w == "ldblquote")
+      Character(u'\u201C');
+    else if (w == "rdblquote")
+      Character(u'\u201D');
+    else if (w == "b")
+      f.Bold = on;
+    else if (w == "i")
+      f.Italic = on;
+    else if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "ulth" || w == "ulw" ||
+             w == "ulwave")
       f.Underline = on;
-    else if (w == "ulnone") f.Underline = false;
-    else if (w == "fs") f.HalfPoints = hasParam && param > 0 ? Clamp(param, 2, 800) : 24;
-    else if (w == "cf") f.Color = Clamp(param, 0, 1 << 20);
-    else if (w == "plain") f = TRtfCharFormat();
-    else if (w == "pard") FState.Alignment = TRtfAlignment::Left;
-    else if (w == "ql") FState.Alignment = TRtfAlignment::Left;
-    else if (w == "qc") FState.Alignment = TRtfAlignment::Center;
-    else if (w == "qr") FState.Alignment = TRtfAlignment::Right;
-    else if (w == "qj") FState.Alignment = TRtfAlignment::Justify;
-    else if (w == "uc") FState.Uc = Clamp(param, 0, 255);
+    else if (w == "ulnone")
+      f.Underline = false;
+    else if (w == "fs")
+      f.HalfPoints = hasParam && param > 0 ? Clamp(param, 2, 800) : 24;
+    else if (w == "cf")
+      f.Color = Clamp(param, 0, 1 << 20);
+    else if (w == "plain")
+      f = TRtfCharFormat();
+    else if (w == "pard")
+      FState.Alignment = TRtfAlignment::Left;
+    else if (w == "ql")
+      FState.Alignment = TRtfAlignment::Left;
+    else if (w == "qc")
+      FState.Alignment = TRtfAlignment::Center;
+    else if (w == "qr")
+      FState.Alignment = TRtfAlignment::Right;
+    else if (w == "qj")
+      FState.Alignment = TRtfAlignment::Justify;
+    else if (w == "uc")
+      FState.Uc = Clamp(param, 0, 255);
   }
 
   void Character(char16_t c, bool fromUnicode = false) {
     if (!fromUnicode && Skipping()) return;
     switch (FState.Dest) {
-    case TDest::Skip: return;
-    case TDest::ColorTable:
-      if (c == u';') {
-        FDoc.Colors.append(FColor);
-        FColor = TRtfColor();
-      }
-      return;
-    case TDest::Text: break;
+      case TDest::Skip:
+        return;
+      case TDest::ColorTable:
+        if (c == u';') {
+          FDoc.Colors.append(FColor);
+          FColor = TRtfColor();
+        }
+        return;
+      case TDest::Text:
+        break;
     }
     // Characters that would break the document's structure.
     if (c == u'\u2029') {
@@ -368,10 +457,18 @@ void BuildRtfDocument(const TRtfDocument &Document, QTextDocument &Target) {
     const TRtfParagraph &p = Document.Paragraphs[i];
     QTextBlockFormat block;
     switch (p.Alignment) {
-    case TRtfAlignment::Left: block.setAlignment(Qt::AlignLeft); break;
-    case TRtfAlignment::Center: block.setAlignment(Qt::AlignHCenter); break;
-    case TRtfAlignment::Right: block.setAlignment(Qt::AlignRight); break;
-    case TRtfAlignment::Justify: block.setAlignment(Qt::AlignJustify); break;
+      case TRtfAlignment::Left:
+        block.setAlignment(Qt::AlignLeft);
+        break;
+      case TRtfAlignment::Center:
+        block.setAlignment(Qt::AlignHCenter);
+        break;
+      case TRtfAlignment::Right:
+        block.setAlignment(Qt::AlignRight);
+        break;
+      case TRtfAlignment::Justify:
+        block.setAlignment(Qt::AlignJustify);
+        break;
     }
     if (i == 0)
       cursor.setBlockFormat(block);

@@ -33,8 +33,8 @@ public:
     Box(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
   }
   bool Question(QWidget *parent, const QString &text) override {
-    return Box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::No) == QMessageBox::Yes;
+    return Box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
   }
   bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
   quint32 Random(quint32 bound) override {

@@ -39,7 +39,8 @@ void ReportError(QWidget *parent, const QString &text) noexcept;
 
 // Runs f and shows any error it raises instead of letting it escape.
 // Returns whether f finished without an error.
-template <class F> bool Guarded(QWidget *parent, F &&f) noexcept {
+template <class F>
+bool Guarded(QWidget *parent, F &&f) noexcept {
   try {
     std::forward<F>(f)();
     return true;

@@ -83,7 +83,9 @@ QString TSetupForm::CloseRefusedMessage() {
   return QStringLiteral("Please click on \"Apply Settings\"\r\nto close this window.");
 }
 
-QString TSetupForm::OffsetsQuestion() { return QStringLiteral("Time Zone Offsets discrepancy.\r\nSave settings anyway?"); }
+QString TSetupForm::OffsetsQuestion() {
+  return QStringLiteral("Time Zone Offsets discrepancy.\r\nSave settings anyway?");
+}
 
 QString TSetupForm::NewVersionQuestion(const QString &CurrentVersion, const QString &DownloadURL) {
   return QStringLiteral("A new version (") + CurrentVersion + QStringLiteral(") of this program\r\n") +
@@ -103,7 +105,8 @@ QString TSetupForm::CheckingCaption() { return QStringLiteral("Checking for upda
 
 QString TSetupForm::UpgradeFailedMessage() {
   return QStringLiteral(
-      "Upgrade information was not available.\r\nPlease check your internet connection\r\nand try again later.");
+      "Upgrade information was not available.\r\nPlease check your internet connection\r\nand try again "
+      "later.");
 }
 
 QString TSetupForm::LookForVersionCaption() {
@@ -122,7 +125,8 @@ QString Caption(const char *text) {
   return s;
 }
 
-template <class W> W *Named(W *widget, const char *name) {
+template <class W>
+W *Named(W *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
 }
@@ -210,9 +214,10 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text) {
 
 TSetupForm::TSetupForm(TMainForm *Main, QWidget *parent)
     : TPersistentForm(QStringLiteral("SetupForm"), parent,
-                      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      MainForm(Main), FMain(Main) {
+                      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      MainForm(Main),
+      FMain(Main) {
   setWindowTitle(QStringLiteral("Tessavine - Quillane Setup"));
   setWindowIcon(QIcon(QPixmap::fromImage(orvatide::ReadPicture(QString::fromLatin1(IconPicture), "PNG"))));
   setWindowModality(Qt::ApplicationModal);
@@ -276,17 +281,20 @@ void TSetupForm::CreateAboutPage() {
   Image2 = Named(new TClickLabel(page), "Image2");
   Image2->setPixmap(QPixmap::fromImage(orvatide::ReadPicture(QString::fromLatin1(IconPicture), "PNG")));
   Image2->setFixedSize(32, 32);
-  StaticText1 = Named(new TClickLabel(QStringLiteral("Quillane Planetary Hours Clock - (C) 2026 Tessavine"), page),
-                      "StaticText1");
+  StaticText1 =
+      Named(new TClickLabel(QStringLiteral("Quillane Planetary Hours Clock - (C) 2026 Tessavine"), page),
+            "StaticText1");
   VersionLabel = Named(new TClickLabel(QStringLiteral("Version 1.5.0.0"), page), "VersionLabel");
-  BitBtn1 = Named(new QPushButton(QStringLiteral("Click here to look for the latest version online"), page), "BitBtn1");
+  BitBtn1 = Named(new QPushButton(QStringLiteral("Click here to look for the latest version online"), page),
+                  "BitBtn1");
   BitBtn1->setFixedSize(432, 30);
-  Label21 = Named(new TClickLabel(QStringLiteral("Quillane is a sundial simulator: it gives you both the civil time "
-                                                 "of your clock and the true apparent time of the place where you "
-                                                 "are.\n\nLet the natural hours of the Sun, not only the hours of "
-                                                 "the clock, set the rhythm of your days."),
-                                  page),
-                  "Label21");
+  Label21 = Named(
+      new TClickLabel(QStringLiteral("Quillane is a sundial simulator: it gives you both the civil time "
+                                     "of your clock and the true apparent time of the place where you "
+                                     "are.\n\nLet the natural hours of the Sun, not only the hours of "
+                                     "the clock, set the rhythm of your days."),
+                      page),
+      "Label21");
   Label21->setWordWrap(true);
   Label21->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label21->setFixedWidth(432);
@@ -331,13 +339,14 @@ void TSetupForm::CreateAboutPage() {
   Memo1->setReadOnly(true);
   Memo1->setFixedSize(432, 66);
   InfoColours(Memo1);
-  DownloadBtn =
-      Named(new QPushButton(QStringLiteral("Click here to download new Mottos. It's free!"), page), "DownloadBtn");
+  DownloadBtn = Named(new QPushButton(QStringLiteral("Click here to download new Mottos. It's free!"), page),
+                      "DownloadBtn");
   DownloadBtn->setMinimumHeight(30);
 
   layout->addStretch(1);
-  for (QWidget *w : std::initializer_list<QWidget *>{Image1, Image2, StaticText1, VersionLabel, BitBtn1, Label21,
-                                                     Label41, rulersBox, Label18, Memo1, DownloadBtn})
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{Image1, Image2, StaticText1, VersionLabel, BitBtn1, Label21, Label41,
+                                        rulersBox, Label18, Memo1, DownloadBtn})
     layout->addWidget(w, 0, Qt::AlignHCenter);
   layout->addStretch(1);
 }
@@ -359,17 +368,16 @@ void TSetupForm::CreateInfoPage() {
   MoonAge = Named(new TEdit(QStringLiteral("MoonAge"), page), "MoonAge");
   PhaseVal = Named(new TEdit(QStringLiteral("PhaseVal"), page), "PhaseVal");
   Lucky = Named(new TEdit(QStringLiteral("Lucky"), page), "Lucky");
-  const std::pair<const char *, QLineEdit *> rows[] = {
-      {"Solar True Time:", SolarDateTime},
-      {"Civil Time:", CivilDateTime},
-      {"Sunrise time:", SunriseTime},
-      {"Sun's transit time:", TransitTime},
-      {"Sunset time:", SunsetTime},
-      {"Ruler of the Hour:", HourRuler},
-      {"Ruler of the planetary period:", PeriodRuler},
-      {"Moon's Age:", MoonAge},
-      {"Moon's phase:", PhaseVal},
-      {"Lucky number(s) as digital root(s):", Lucky}};
+  const std::pair<const char *, QLineEdit *> rows[] = {{"Solar True Time:", SolarDateTime},
+                                                       {"Civil Time:", CivilDateTime},
+                                                       {"Sunrise time:", SunriseTime},
+                                                       {"Sun's transit time:", TransitTime},
+                                                       {"Sunset time:", SunsetTime},
+                                                       {"Ruler of the Hour:", HourRuler},
+                                                       {"Ruler of the planetary period:", PeriodRuler},
+                                                       {"Moon's Age:", MoonAge},
+                                                       {"Moon's phase:", PhaseVal},
+                                                       {"Lucky number(s) as digital root(s):", Lucky}};
   int row = 0;
   for (const auto &[caption, field] : rows) {
     auto *label = new QLabel(QString::fromUtf8(caption), page);
@@ -385,11 +393,12 @@ void TSetupForm::CreateInfoPage() {
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   layout->addSpacing(16);
-  Label36 = MakeLabel(page, "Label36",
-                      QStringLiteral("The 'Lucky Number(s)' of a planet are considered 'digital roots'. The digital "
-                                     "root of a number is the value obtained after adding up all its digits, "
-                                     "iterating until a single-digit number is reached, i.e. the 'Lucky Number' 5 "
-                                     "comprises 5, but also 14, 23,  32, 41, 50, and 113, among many others."));
+  Label36 = MakeLabel(
+      page, "Label36",
+      QStringLiteral("The 'Lucky Number(s)' of a planet are considered 'digital roots'. The digital "
+                     "root of a number is the value obtained after adding up all its digits, "
+                     "iterating until a single-digit number is reached, i.e. the 'Lucky Number' 5 "
+                     "comprises 5, but also 14, 23,  32, 41, 50, and 113, among many others."));
   Label36->setWordWrap(true);
   Label36->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   layout->addWidget(Label36);
@@ -402,7 +411,8 @@ void TSetupForm::CreateAlarmsPage() {
   layout->setContentsMargins(9, 9, 9, 9);
   layout->setHorizontalSpacing(6);
   layout->setVerticalSpacing(5);
-  Label26 = MakeLabel(page, "Label26", QStringLiteral("Sound Alarm when the Hour/Planetary Ruler is favoring:"));
+  Label26 =
+      MakeLabel(page, "Label26", QStringLiteral("Sound Alarm when the Hour/Planetary Ruler is favoring:"));
   QFont bold = Label26->font();
   bold.setBold(true);
   Label26->setFont(bold);
@@ -415,28 +425,34 @@ void TSetupForm::CreateAlarmsPage() {
   };
   const TAlarmRow rows[] = {
       {SaturnBox, "SaturnBox", "Saturn",
-       "Discipline and patience; overcoming obstacles; success with difficult tasks or people; projects of long "
+       "Discipline and patience; overcoming obstacles; success with difficult tasks or people; projects of "
+       "long "
        "duration; planting perennials; treating chronic illness; making repairs; laying foundations. "},
       {JupiterBox, "JupiterBox", "Jupiter",
-       "Wisdom, optimism, rulership; money: borrowing, lending, investing, earning, winning; enthusiasm; lottery; "
+       "Wisdom, optimism, rulership; money: borrowing, lending, investing, earning, winning; enthusiasm; "
+       "lottery; "
        "seeking advice, consultation; settling disputes; seeking favors from grandparents, aunts and uncles, "
        "advisers. "},
       {MarsBox, "MarsBox", "Mars",
-       "Courage, adventure; enforcing your will; success with drastic actions: lawsuits, conflicts, war, surgery; "
+       "Courage, adventure; enforcing your will; success with drastic actions: lawsuits, conflicts, war, "
+       "surgery; "
        "sports, exercises; risk-taking; making complaints; firing employees; seeking favors of husband or "
        "boyfriend."},
       {SunBox, "SunBox", "Sun",
-       "Making big decisions, scheduling meetings for reaching decisions, giving speeches, launching new projects; "
+       "Making big decisions, scheduling meetings for reaching decisions, giving speeches, launching new "
+       "projects; "
        "seeking favors from father, husband, boss, authorities."},
       {VenusBox, "VenusBox", "Venus",
-       "Parties, social gatherings, recitals/exhibitions, weddings, visits, dating and seeking romance; planting "
+       "Parties, social gatherings, recitals/exhibitions, weddings, visits, dating and seeking romance; "
+       "planting "
        "ornamentals; buying gifts, clothing, luxuries; beauty treatments; seeking favors from women."},
       {MercuryBox, "MercuryBox", "Mercury",
        "Teaching, learning; business letters, phone calls; meetings to develop or communicate ideas; "
        "buying/selling; routine shopping, errands, travel; job applications/interviews; seeking favors from "
        "neighbors, co-workers."},
       {MoonBox, "MoonBox", "Moon",
-       "Health; home buying, moving; vacationing, wandering, meditation, making reservations, finding lost objects "
+       "Health; home buying, moving; vacationing, wandering, meditation, making reservations, finding lost "
+       "objects "
        "or people; planting food crops; hiring employees; seeking favors from mother, wife, employees."}};
   int row = 1;
   for (const TAlarmRow &r : rows) {
@@ -481,7 +497,8 @@ void TSetupForm::CreateTimetablePage() {
   Label38 = MakeLabel(page, "Label38", QStringLiteral("Date:"));
   DateEdit1 = Named(new QDateEdit(page), "DateEdit1");
   const QString sep = DateSeparator();
-  DateEdit1->setDisplayFormat(QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd"));
+  DateEdit1->setDisplayFormat(QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep +
+                              QStringLiteral("dd"));
   DateEdit1->setCalendarPopup(true);
   // The calendar shows its headings, the day names and the week numbers.
   DateEdit1->calendarWidget()->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
@@ -504,7 +521,8 @@ void TSetupForm::CreateTimetablePage() {
   };
   Panel1 = makePanel("Panel1");
   left->addWidget(Panel1, 0, Qt::AlignHCenter);
-  Label39 = MakeLabel(page, "Label39", QStringLiteral("Each day is named after the Ruler presiding at Sunrise"));
+  Label39 =
+      MakeLabel(page, "Label39", QStringLiteral("Each day is named after the Ruler presiding at Sunrise"));
   Label40 = MakeLabel(page, "Label40", Caption("Each 'Temporal Hour' has 15\r\nPlanetary Periods"));
   for (QLabel *l : {Label39, Label40}) {
     TextColour(l, Grey);
@@ -540,12 +558,13 @@ void TSetupForm::CreateTimetablePage() {
   AM->setColumnWidth(4, 0);
   AM->setColumnHidden(3, true);
   AM->setColumnHidden(4, true);
-  AM->setToolTip(Caption("Shows the beginning of all 'Temporal Hours'\r\nfor the selected date.\r\n\r\nClick on any "
-                         "'Temporal Hour' to show its\r\n'Planetary Periods'."));
-  static const char *const labels[24] = {"Midnight", "VII", "VIII", "IX",           "X",    "XI",
-                                         "Sunrise - Prime", "I", "II", "III - Terce", "IV",   "V",
-                                         "Noon - Sext",     "VII", "VIII", "IX - None", "X",   "XI",
-                                         "Sunset",          "I",   "II",   "III",      "IV",  "V"};
+  AM->setToolTip(
+      Caption("Shows the beginning of all 'Temporal Hours'\r\nfor the selected date.\r\n\r\nClick on any "
+              "'Temporal Hour' to show its\r\n'Planetary Periods'."));
+  static const char *const labels[24] = {"Midnight",        "VII", "VIII", "IX",          "X",  "XI",
+                                         "Sunrise - Prime", "I",   "II",   "III - Terce", "IV", "V",
+                                         "Noon - Sext",     "VII", "VIII", "IX - None",   "X",  "XI",
+                                         "Sunset",          "I",   "II",   "III",         "IV", "V"};
   for (int r = 0; r < 24; ++r) AM->item(r, 0)->setText(QString::fromLatin1(labels[r]));
   // The label column is 90 pixels, wider where the font needs it for its
   // longest label or its title.
@@ -553,7 +572,8 @@ void TSetupForm::CreateTimetablePage() {
     const QFontMetrics items(AM->font());
     const QFontMetrics titles(AM->horizontalHeader()->font());
     int needed = titles.horizontalAdvance(QStringLiteral("Temporal Hour")) + 12;
-    for (int r = 0; r < 24; ++r) needed = std::max(needed, items.horizontalAdvance(AM->item(r, 0)->text()) + 12);
+    for (int r = 0; r < 24; ++r)
+      needed = std::max(needed, items.horizontalAdvance(AM->item(r, 0)->text()) + 12);
     AM->setColumnWidth(0, std::max(90, needed));
   }
   // The first hour is the selected one until the user picks another.
@@ -623,9 +643,10 @@ void TSetupForm::CreateSetupPage() {
   form->addRow(Label5, SystemTZ);
   layout->addLayout(form);
 
-  Label9 = MakeLabel(page, "Label9",
-                     Caption("Both Time Offsets above should be equal.\r\n\r\nIf not, the application will use the "
-                             "Location Time Offset and will not apply the system's daylight time bias."));
+  Label9 = MakeLabel(
+      page, "Label9",
+      Caption("Both Time Offsets above should be equal.\r\n\r\nIf not, the application will use the "
+              "Location Time Offset and will not apply the system's daylight time bias."));
   TextColour(Label9, Maroon);
   Label9->setWordWrap(true);
   Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -649,15 +670,16 @@ void TSetupForm::CreateSetupPage() {
   face->addRow(Label8, ClockStyle);
   face->addRow(Label7, FaceLanguage);
   // The labels of both blocks line up.
-  const int labelWidth = std::max({Label2->sizeHint().width(), Label3->sizeHint().width(),
-                                   Label6->sizeHint().width(), Label4->sizeHint().width(),
-                                   Label5->sizeHint().width(), Label8->sizeHint().width(),
-                                   Label7->sizeHint().width()});
+  const int labelWidth =
+      std::max({Label2->sizeHint().width(), Label3->sizeHint().width(), Label6->sizeHint().width(),
+                Label4->sizeHint().width(), Label5->sizeHint().width(), Label8->sizeHint().width(),
+                Label7->sizeHint().width()});
   for (QLabel *l : {Label2, Label3, Label6, Label4, Label5, Label8, Label7}) l->setMinimumWidth(labelWidth);
   layout->addLayout(face);
 
-  StartupCheck = Named(new TCheckBox(QStringLiteral("Run Orvatide at boot by adding it to the startup folder."), page),
-                       "StartupCheck");
+  StartupCheck =
+      Named(new TCheckBox(QStringLiteral("Run Orvatide at boot by adding it to the startup folder."), page),
+            "StartupCheck");
   StartupCheck->setChecked(true);
   const QUrl site(MakerSiteURL());
   const QString host = site.host().isEmpty() ? WebHost() : site.host();
@@ -674,8 +696,8 @@ void TSetupForm::CreateSetupPage() {
   layout->addStretch(1);
 
   // The keyboard goes through the page from top to bottom.
-  QWidget *order[] = {Location,  BitBtn2,    Latitude,     Longitude,    DateTimeEdit1, LocationTZ,
-                      SystemTZ,  ClockStyle, FaceLanguage, StartupCheck, UpdateCheck,   ApplyBtn};
+  QWidget *order[] = {Location, BitBtn2,    Latitude,     Longitude,    DateTimeEdit1, LocationTZ,
+                      SystemTZ, ClockStyle, FaceLanguage, StartupCheck, UpdateCheck,   ApplyBtn};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -718,11 +740,13 @@ void TSetupForm::ConnectHandlers() {
 
   // The alarm boxes write the clock's alarm flags.
   using TSetter = void (TDTCustomPlanetaryClock::*)(bool);
-  const std::pair<TCheckBox *, TSetter> alarms[] = {
-      {SaturnBox, &TDTCustomPlanetaryClock::SetSaturnAlarm},   {JupiterBox, &TDTCustomPlanetaryClock::SetJupiterAlarm},
-      {MarsBox, &TDTCustomPlanetaryClock::SetMarsAlarm},       {SunBox, &TDTCustomPlanetaryClock::SetSunAlarm},
-      {VenusBox, &TDTCustomPlanetaryClock::SetVenusAlarm},     {MercuryBox, &TDTCustomPlanetaryClock::SetMercuryAlarm},
-      {MoonBox, &TDTCustomPlanetaryClock::SetMoonAlarm}};
+  const std::pair<TCheckBox *, TSetter> alarms[] = {{SaturnBox, &TDTCustomPlanetaryClock::SetSaturnAlarm},
+                                                    {JupiterBox, &TDTCustomPlanetaryClock::SetJupiterAlarm},
+                                                    {MarsBox, &TDTCustomPlanetaryClock::SetMarsAlarm},
+                                                    {SunBox, &TDTCustomPlanetaryClock::SetSunAlarm},
+                                                    {VenusBox, &TDTCustomPlanetaryClock::SetVenusAlarm},
+                                                    {MercuryBox, &TDTCustomPlanetaryClock::SetMercuryAlarm},
+                                                    {MoonBox, &TDTCustomPlanetaryClock::SetMoonAlarm}};
   for (const auto &[box, setter] : alarms)
     connect(box, &QCheckBox::toggled, this, [this, setter = setter](bool checked) {
       Guarded(this, [&] {
@@ -731,8 +755,8 @@ void TSetupForm::ConnectHandlers() {
     });
 
   connect(WebUpgrade, &TWebUpgrade::OnGetURL, this,
-          [this](QObject *Sender, const QString &CurrentVersion, const QString &DownloadURL, const QString &MD5Str,
-                 bool NewVersion) {
+          [this](QObject *Sender, const QString &CurrentVersion, const QString &DownloadURL,
+                 const QString &MD5Str, bool NewVersion) {
             Guarded(this, [&] { WebUpgradeGetURL(Sender, CurrentVersion, DownloadURL, MD5Str, NewVersion); });
           });
   connect(WebUpgrade, &TWebUpgrade::OnFailure, this,
@@ -741,8 +765,8 @@ void TSetupForm::ConnectHandlers() {
 
 void TSetupForm::FormCreate() {
   // Each registration restores the window's section as registered so far.
-  for (const char *pattern : {"TEdit.Text", "TComboBox.Text", "TLatEdit.Text", "TLngEdit.Text", "TTimeZone.Text",
-                              "TComboBox.ItemIndex", "TCheckBox.Checked"})
+  for (const char *pattern : {"TEdit.Text", "TComboBox.Text", "TLatEdit.Text", "TLngEdit.Text",
+                              "TTimeZone.Text", "TComboBox.ItemIndex", "TCheckBox.Checked"})
     AddPersistentProperty(QString::fromLatin1(pattern));
   // The hidden start and period length of every hour, until the first fill.
   for (int r = 0; r < AM->rowCount(); ++r) {
@@ -832,9 +856,9 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Wheel) return true;
     if (event->type() == QEvent::KeyPress) {
       const auto *key = static_cast<QKeyEvent *>(event);
-      const bool popup = key->key() == Qt::Key_F4 ||
-                         ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
-                          (key->modifiers() & Qt::AltModifier));
+      const bool popup =
+          key->key() == Qt::Key_F4 ||
+          ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier));
       const bool leaves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                           key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
                           key->key() == Qt::Key_Enter;

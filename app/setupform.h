@@ -58,8 +58,8 @@ using TSystemOffsetSource = std::function<long double()>;
 TSystemOffsetSource SetSystemOffsetSource(TSystemOffsetSource Source);
 
 // The pictures of the "About" page and the window icon.
-inline constexpr const char *LogoPicture = ":/app/Logo.png";     // 190 by 38
-inline constexpr const char *IconPicture = ":/app/Icon32.png";   // 32 by 32
+inline constexpr const char *LogoPicture = ":/app/Logo.png";   // 190 by 38
+inline constexpr const char *IconPicture = ":/app/Icon32.png"; // 32 by 32
 
 // The maker's web site (opened by a click on the logo or the notices).
 QString MakerSiteURL();

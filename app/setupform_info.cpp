@@ -22,29 +22,23 @@ namespace {
 
 // Writes a text only when it differs, so that an unchanged field keeps its
 // caret and selection and raises no change.
-template <class Control> void SetIfChanged(Control *control, const QString &text)
-{
-  if (!control)
-    return;
+template <class Control>
+void SetIfChanged(Control *control, const QString &text) {
+  if (!control) return;
   if constexpr (requires { control->Text(); }) {
-    if (control->Text() != text)
-      control->SetText(text);
+    if (control->Text() != text) control->SetText(text);
   } else {
-    if (control->text() != text)
-      control->setText(text);
+    if (control->text() != text) control->setText(text);
   }
 }
 
 } // namespace
 
-void TSetupForm::ClockChange()
-{
-  if (!isVisible() || !MainForm || !MainForm->Clock)
-    return;
+void TSetupForm::ClockChange() {
+  if (!isVisible() || !MainForm || !MainForm->Clock) return;
   const TDTPlanetaryClock &clock = *MainForm->Clock;
 
-  if (Memo1 && Memo1->toPlainText() != MainForm->BalloonHint())
-    Memo1->setPlainText(MainForm->BalloonHint());
+  if (Memo1 && Memo1->toPlainText() != MainForm->BalloonHint()) Memo1->setPlainText(MainForm->BalloonHint());
 
   TClockReading reading;
   reading.SolarJulianDay = clock.SolarJulianDay();
@@ -62,8 +56,7 @@ void TSetupForm::ClockChange()
   SetIfChanged(Label25, texts.PeriodRuler);
   SetIfChanged(SolarDateTime, texts.SolarDateTime);
   SetIfChanged(CivilDateTime, texts.CivilDateTime);
-  if (CivilDateTime)
-    SetIfChanged(DateTimeEdit1, CivilDateTime->Text());
+  if (CivilDateTime) SetIfChanged(DateTimeEdit1, CivilDateTime->Text());
   SetIfChanged(SunriseTime, texts.SunriseTime);
   SetIfChanged(TransitTime, texts.TransitTime);
   SetIfChanged(SunsetTime, texts.SunsetTime);
@@ -76,10 +69,8 @@ void TSetupForm::ClockChange()
   FillTimetable();
 }
 
-void TSetupForm::FillTimetable()
-{
-  if (!MainForm || !MainForm->Clock || !AM || !PP || !DateEdit1)
-    return;
+void TSetupForm::FillTimetable() {
+  if (!MainForm || !MainForm->Clock || !AM || !PP || !DateEdit1) return;
   const TDTPlanetaryClock &clock = *MainForm->Clock;
   const QDate date = DateEdit1->date();
   Year = static_cast<quint16>(date.year());
@@ -88,21 +79,17 @@ void TSetupForm::FillTimetable()
 
   const bool system = clock.SystemTimeZone();
   const Extended offset = Timetable::OffsetDays(system, system ? SystemUtcOffset() : 0.0L, clock.TimeZone());
-  const Timetable::Hours hours = Timetable::ComputeHours(Year, Month, Day, clock.Latitude(), clock.Longitude(), offset);
+  const Timetable::Hours hours =
+      Timetable::ComputeHours(Year, Month, Day, clock.Latitude(), clock.Longitude(), offset);
   WeekDay = hours.WeekDay;
   // On a date without sunrise or sunset the grid keeps the previous hours.
   TTimetableGrids::Of(AM, PP, Label37)->ShowHours(hours);
   FillPeriods();
 }
 
-void TSetupForm::FillPeriods()
-{
-  if (!AM || !PP)
-    return;
+void TSetupForm::FillPeriods() {
+  if (!AM || !PP) return;
   TTimetableGrids::Of(AM, PP, Label37)->ShowPeriods(Year, Month, Day);
 }
 
-void TSetupForm::DateEdit1AcceptDate()
-{
-  FillTimetable();
-}
+void TSetupForm::DateEdit1AcceptDate() { FillTimetable(); }

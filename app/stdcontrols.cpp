@@ -8,7 +8,8 @@ void TClickLabel::mousePressEvent(QMouseEvent *event) {
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent *event) {
-  const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  const bool click =
+      FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   FPressed = false;
   QLabel::mouseReleaseEvent(event);
   if (click) emit Clicked();

@@ -21,14 +21,12 @@ int Planet(int ChaldeanIndex) { return ChaldeanOrder[static_cast<std::size_t>(Ch
 
 } // namespace
 
-Extended OffsetDays(bool SystemTimeZone, Extended SystemOffsetDays, Extended TimeZoneHours)
-{
+Extended OffsetDays(bool SystemTimeZone, Extended SystemOffsetDays, Extended TimeZoneHours) {
   return SystemTimeZone ? SystemOffsetDays : TimeZoneHours / 24.0L;
 }
 
 Hours ComputeHours(int Year, int Month, int Day, Extended LatitudeDeg, Extended LongitudeDeg,
-                   Extended OffsetDays)
-{
+                   Extended OffsetDays) {
   Hours h;
   h.Year = Year;
   h.Month = Month;
@@ -46,8 +44,7 @@ Hours ComputeHours(int Year, int Month, int Day, Extended LatitudeDeg, Extended 
   h.SolarMidnight = M;
   h.WeekDay = WeekDayOfDate(Year, Month, Day);
   h.Valid = V;
-  if (!V)
-    return h;
+  if (!V) return h;
 
   for (int hour = 0; hour < HourCount; ++hour)
     h.Rows[static_cast<std::size_t>(hour)].Ruler = Planet(WeekDayHourRulerIndex(h.WeekDay, hour));
@@ -69,8 +66,7 @@ Hours ComputeHours(int Year, int Month, int Day, Extended LatitudeDeg, Extended 
   return h;
 }
 
-Periods ComputePeriods(int Year, int Month, int Day, int Hour, Extended Start, Extended Step)
-{
+Periods ComputePeriods(int Year, int Month, int Day, int Hour, Extended Start, Extended Step) {
   Periods periods;
   for (int p = 1; p <= PeriodCount; ++p) {
     PeriodRow &row = periods[static_cast<std::size_t>(p - 1)];

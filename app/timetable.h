@@ -19,23 +19,23 @@ inline constexpr int HourCount = 24;
 inline constexpr int PeriodCount = 15;
 
 struct HourRow {
-  int Ruler = 0;          // planet number 1..7
-  std::string StartText;  // hours-minutes-seconds text of Start
-  Extended Start = 0.0L;  // not reduced: evening hours may pass 2π
-  Extended Step = 0.0L;   // length of one period of the hour (a fifteenth)
+  int Ruler = 0;         // planet number 1..7
+  std::string StartText; // hours-minutes-seconds text of Start
+  Extended Start = 0.0L; // not reduced: evening hours may pass 2π
+  Extended Step = 0.0L;  // length of one period of the hour (a fifteenth)
 };
 
 struct Hours {
   int Year = 0, Month = 0, Day = 0;
-  int WeekDay = 0;           // 1 Sunday .. 7 Saturday
-  bool Valid = false;        // the Sun rises and sets; Rows are empty otherwise
+  int WeekDay = 0;    // 1 Sunday .. 7 Saturday
+  bool Valid = false; // the Sun rises and sets; Rows are empty otherwise
   Extended Sunrise = 0.0L, Transit = 0.0L, Sunset = 0.0L, SolarMidnight = 0.0L;
   std::array<HourRow, HourCount> Rows{};
 };
 
 struct PeriodRow {
-  int Ruler = 0;          // planet number 1..7
-  std::string StartText;  // hours-minutes-seconds text of the start
+  int Ruler = 0;         // planet number 1..7
+  std::string StartText; // hours-minutes-seconds text of the start
 };
 using Periods = std::array<PeriodRow, PeriodCount>;
 

@@ -24,16 +24,13 @@ public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
-  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-  {
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(Qt::BackgroundRole).isValid())
-      option->state &= ~QStyle::State_Selected;
+    if (index.data(Qt::BackgroundRole).isValid()) option->state &= ~QStyle::State_Selected;
   }
 };
 
-QTableWidgetItem *Cell(QTableWidget *grid, int row, int column)
-{
+QTableWidgetItem *Cell(QTableWidget *grid, int row, int column) {
   QTableWidgetItem *item = grid->item(row, column);
   if (!item) {
     item = new QTableWidgetItem;
@@ -43,8 +40,7 @@ QTableWidgetItem *Cell(QTableWidget *grid, int row, int column)
   return item;
 }
 
-QTableWidgetItem *RowHeader(QTableWidget *grid, int row)
-{
+QTableWidgetItem *RowHeader(QTableWidget *grid, int row) {
   QTableWidgetItem *item = grid->verticalHeaderItem(row);
   if (!item) {
     item = new QTableWidgetItem;
@@ -54,23 +50,19 @@ QTableWidgetItem *RowHeader(QTableWidget *grid, int row)
 }
 
 // Column -1 is the row header.
-void SetText(QTableWidget *grid, int row, int column, const QString &text)
-{
+void SetText(QTableWidget *grid, int row, int column, const QString &text) {
   QTableWidgetItem *item = column < 0 ? RowHeader(grid, row) : Cell(grid, row, column);
-  if (item->text() != text)
-    item->setText(text);
+  if (item->text() != text) item->setText(text);
 }
 
-void PaintGreen(QTableWidget *grid, int row, int column)
-{
+void PaintGreen(QTableWidget *grid, int row, int column) {
   QTableWidgetItem *item = Cell(grid, row, column);
   item->setBackground(TTimetableGrids::MoneyGreen());
   item->setForeground(QColor(Qt::black));
 }
 
 // Alternate rows in the info-tip colour.
-void AlternateInfoColour(QTableWidget *grid)
-{
+void AlternateInfoColour(QTableWidget *grid) {
   QPalette palette = grid->palette();
   palette.setColor(QPalette::AlternateBase, palette.color(QPalette::ToolTipBase));
   grid->setPalette(palette);
@@ -81,37 +73,30 @@ QString EnglishName(int planet) { return InfoTexts::RulerName(DTPlanetaryClock::
 
 } // namespace
 
-TTimetableGrids *TTimetableGrids::Of(QTableWidget *HoursGrid, QTableWidget *PeriodsGrid, QLabel *HourLabel)
-{
+TTimetableGrids *TTimetableGrids::Of(QTableWidget *HoursGrid, QTableWidget *PeriodsGrid, QLabel *HourLabel) {
   const QString name = QStringLiteral("TimetableGrids");
   auto *keeper = HoursGrid->findChild<TTimetableGrids *>(name, Qt::FindDirectChildrenOnly);
-  if (keeper)
-    return keeper;
+  if (keeper) return keeper;
   keeper = new TTimetableGrids(HoursGrid, PeriodsGrid, HourLabel);
   keeper->setObjectName(name);
   // Select the first hour only now: selecting may ask the keeper for the
   // periods at once.
-  if (HoursGrid->currentRow() < 0)
-    HoursGrid->setCurrentCell(0, keeper->FHourRulerCol);
+  if (HoursGrid->currentRow() < 0) HoursGrid->setCurrentCell(0, keeper->FHourRulerCol);
   return keeper;
 }
 
 TTimetableGrids::TTimetableGrids(QTableWidget *HoursGrid, QTableWidget *PeriodsGrid, QLabel *HourLabel)
-    : QObject(HoursGrid), FHours(HoursGrid), FPeriods(PeriodsGrid), FLabel(HourLabel)
-{
+    : QObject(HoursGrid), FHours(HoursGrid), FPeriods(PeriodsGrid), FLabel(HourLabel) {
   Prepare();
 }
 
-void TTimetableGrids::Prepare()
-{
+void TTimetableGrids::Prepare() {
   // Label, ruler, start, hidden start and step: the label is a column of
   // its own; with fewer columns it is the row header.
   FHourRulerCol = FHours->columnCount() >= 5 ? 1 : 0;
   FPeriodRulerCol = FPeriods->columnCount() >= 2 ? 0 : -1;
-  if (FHours->rowCount() < Timetable::HourCount)
-    FHours->setRowCount(Timetable::HourCount);
-  if (FPeriods->rowCount() < Timetable::PeriodCount)
-    FPeriods->setRowCount(Timetable::PeriodCount);
+  if (FHours->rowCount() < Timetable::HourCount) FHours->setRowCount(Timetable::HourCount);
+  if (FPeriods->rowCount() < Timetable::PeriodCount) FPeriods->setRowCount(Timetable::PeriodCount);
 
   for (int row = 0; row < Timetable::HourCount; ++row) {
     Cell(FHours, row, FHourRulerCol);
@@ -121,10 +106,8 @@ void TTimetableGrids::Prepare()
     PaintGreen(FHours, row, FHourRulerCol);
     PaintGreen(FHours, row, FHourRulerCol + 1);
   }
-  for (int row = 0; row < Timetable::PeriodCount; ++row)
-    Cell(FPeriods, row, PeriodStartColumn());
-  for (int row : GreenPeriodRows)
-    PaintGreen(FPeriods, row, PeriodStartColumn());
+  for (int row = 0; row < Timetable::PeriodCount; ++row) Cell(FPeriods, row, PeriodStartColumn());
+  for (int row : GreenPeriodRows) PaintGreen(FPeriods, row, PeriodStartColumn());
 
   for (QTableWidget *grid : {FHours.data(), FPeriods.data()}) {
     AlternateInfoColour(grid);
@@ -132,10 +115,8 @@ void TTimetableGrids::Prepare()
   }
 }
 
-void TTimetableGrids::ShowHours(const Timetable::Hours &Hours)
-{
-  if (!Hours.Valid || !FHours)
-    return;
+void TTimetableGrids::ShowHours(const Timetable::Hours &Hours) {
+  if (!Hours.Valid || !FHours) return;
   for (int hour = 0; hour < Timetable::HourCount; ++hour) {
     const Timetable::HourRow &row = Hours.Rows[static_cast<std::size_t>(hour)];
     SetText(FHours, hour, FHourRulerCol, EnglishName(row.Ruler));
@@ -155,10 +136,8 @@ void TTimetableGrids::ShowHours(const Timetable::Hours &Hours)
   }
 }
 
-void TTimetableGrids::ShowPeriods(int Year, int Month, int Day)
-{
-  if (!FHours || !FPeriods)
-    return;
+void TTimetableGrids::ShowPeriods(int Year, int Month, int Day) {
+  if (!FHours || !FPeriods) return;
   const int hour = SelectedHour();
   const Timetable::Periods periods = Timetable::ComputePeriods(
       Year, Month, Day, hour, FStart[static_cast<std::size_t>(hour)], FStep[static_cast<std::size_t>(hour)]);
@@ -169,21 +148,17 @@ void TTimetableGrids::ShowPeriods(int Year, int Month, int Day)
   }
   if (FLabel) {
     const QString label = HourLabel(hour);
-    if (FLabel->text() != label)
-      FLabel->setText(label);
+    if (FLabel->text() != label) FLabel->setText(label);
   }
 }
 
-int TTimetableGrids::SelectedHour() const
-{
+int TTimetableGrids::SelectedHour() const {
   const int row = FHours ? FHours->currentRow() : -1;
   return row >= 0 && row < Timetable::HourCount ? row : 0;
 }
 
-QString TTimetableGrids::HourLabel(int Hour) const
-{
-  if (!FHours)
-    return {};
+QString TTimetableGrids::HourLabel(int Hour) const {
+  if (!FHours) return {};
   if (FHourRulerCol == 0) {
     const QTableWidgetItem *header = FHours->verticalHeaderItem(Hour);
     return header ? header->text() : FHours->model()->headerData(Hour, Qt::Vertical).toString();

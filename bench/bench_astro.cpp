@@ -48,7 +48,8 @@ bool CounterWorks() {
 }
 
 // Reports the allocations per call of the timed loop.
-template <class F> void TimedWithAllocations(benchmark::State &state, F &&body) {
+template <class F>
+void TimedWithAllocations(benchmark::State &state, F &&body) {
   if (!CounterWorks()) {
     state.SkipWithError("allocation counter not in use in this program");
     return;

@@ -56,7 +56,8 @@ struct ShownClock {
     now.Month = 4;
     now.Day = 1;
     now.Hour = 9;
-    window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window =
+        std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setFixedSize(300, 300);
     window->setWindowOpacity(80.0 / 255.0);
     auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(now, 2.0L / 24.0L);

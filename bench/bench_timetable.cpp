@@ -8,12 +8,12 @@
 #include "app/timetablegrids.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QFile>
-#include <QSignalBlocker>
 
 #include "benchapp.h"
 

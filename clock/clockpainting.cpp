@@ -10,8 +10,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -105,7 +105,8 @@ namespace {
 // band does not change the pixels within it.
 constexpr int kStrokeBandRows = 2;
 
-template <typename Draw> void StrokeInBands(QPainter &p, const QRectF &shape, double penWidth, Draw draw) {
+template <typename Draw>
+void StrokeInBands(QPainter &p, const QRectF &shape, double penWidth, Draw draw) {
   const QRect bounds = shape.adjusted(-penWidth, -penWidth, penWidth, penWidth).toAlignedRect();
   const bool clipped = p.hasClipping();
   const QRegion clip = clipped ? p.clipRegion() : QRegion();
@@ -264,8 +265,8 @@ void DrawPhongSphere(QImage &dest, const QRect &bounds, QPointF light, double li
   }
 }
 
-void FillEllipseRadialGradient(QImage &dest, QPointF centre, double rx, double ry,
-                               const QColor &outer, const QColor &inner) {
+void FillEllipseRadialGradient(QImage &dest, QPointF centre, double rx, double ry, const QColor &outer,
+                               const QColor &inner) {
   if (rx <= 0 || ry <= 0) return;
   const GammaTables &g = gamma();
   const float ir = g.expand[inner.red()], ig = g.expand[inner.green()], ib = g.expand[inner.blue()];
@@ -400,10 +401,8 @@ void TextOutAngleCentred(QPainter &painter, const QFont &font, double x, double 
 namespace {
 
 const char *const kWeekDayNames[5][7] = {
-    {"Sol", "Lun", "Mar", "Mer", "Iov", "Ven", "Sat"},
-    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
-    {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"},
-    {"Son", "Mon", "Die", "Mit", "Don", "Fre", "Sam"},
+    {"Sol", "Lun", "Mar", "Mer", "Iov", "Ven", "Sat"}, {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+    {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"}, {"Son", "Mon", "Die", "Mit", "Don", "Fre", "Sam"},
     {"Dom", "Lun", "Mar", "Mie", "Jue", "Vie", "Sab"},
 };
 
@@ -470,7 +469,8 @@ QImage MoonDisc(double moonRadius, QString *error) {
     } else {
       const QImage decoded = ReadPicture(file.readAll(), "PNG");
       if (decoded.isNull())
-        cache.error = QStringLiteral("The picture of the Moon (%1) is not a readable PNG picture.").arg(cache.path);
+        cache.error =
+            QStringLiteral("The picture of the Moon (%1) is not a readable PNG picture.").arg(cache.path);
       else
         picture = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -703,8 +703,8 @@ void HandsPainter::Prepare(Box &box, const QRectF &corners, double radius) {
     QPainter p(&box.image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.translate(-area.left(), -area.top());
-    RoundRect(p, corners.left(), corners.top(), corners.right(), corners.bottom(), radius, colours::kBoxRim, 2.0,
-              colours::kBlack);
+    RoundRect(p, corners.left(), corners.top(), corners.right(), corners.bottom(), radius, colours::kBoxRim,
+              2.0, colours::kBlack);
   }
   box.corners = corners;
   box.radius = radius;
@@ -939,7 +939,8 @@ QImage HandsPainter::LayerOver(const QImage &under, const Geometry &g) {
 bool HandsPainter::Compose(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon,
                            const QRect &moonArea, const QImage &under, const Geometry &g, const QRect &rect) {
   const QPoint shift = at - rect.topLeft();
-  const QRect r = rect.intersected(face.rect()).intersected(under.rect()).intersected(dest.rect().translated(-shift));
+  const QRect r =
+      rect.intersected(face.rect()).intersected(under.rect()).intersected(dest.rect().translated(-shift));
   const QRect m = r.intersected(moonArea).intersected(moon.rect().translated(moonArea.topLeft()));
   const Sprite *second = SecondSprite(g);
   if (r.isEmpty()) return false;
@@ -950,7 +951,8 @@ bool HandsPainter::Compose(QImage &dest, const QPoint &at, const QImage &face, c
     std::copy_n(reinterpret_cast<const QRgb *>(face.constScanLine(y)) + r.left(), r.width(), d + r.left());
     if (y >= m.top() && y <= m.bottom())
       OverRow(d + m.left(),
-              reinterpret_cast<const QRgb *>(moon.constScanLine(y - moonArea.top())) + (m.left() - moonArea.left()),
+              reinterpret_cast<const QRgb *>(moon.constScanLine(y - moonArea.top())) +
+                  (m.left() - moonArea.left()),
               m.width());
     // The layer's row: the under picture with the second hand and the hub.
     std::copy_n(reinterpret_cast<const QRgb *>(under.constScanLine(y)) + r.left(), r.width(), row_.data());
@@ -1016,7 +1018,8 @@ QRect HandsPainter::CivilChange(const Geometry &was, const Geometry &now) const 
   while (first < a.size() && a[first] == b[first]) ++first;
   if (first == a.size()) return QRect();
   const QRect text = now.bounds[CivilText];
-  const double left = now.cx - now.civilWidth / 2.0 + now.civilTable->Offset(b, std::max<qsizetype>(first - 1, 0));
+  const double left =
+      now.cx - now.civilWidth / 2.0 + now.civilTable->Offset(b, std::max<qsizetype>(first - 1, 0));
   QRect r = text;
   r.setLeft(std::max(text.left(), int(std::floor(left - now.FH / 4.0))));
   return r;
@@ -1167,7 +1170,6 @@ void CopyRect(QImage &dest, const QImage &source, const QRect &rect) {
                 reinterpret_cast<QRgb *>(dest.scanLine(y)) + r.left());
 }
 
-
 Sprite::Sprite(const QImage &drawn, const QRect &area) {
   const QRect r = area.intersected(drawn.rect());
   for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -1207,7 +1209,8 @@ void Sprite::Overlay(QImage &dest, const QRect &clip) const {
 
 void Sprite::OverlayRow(QRgb *row, int y, int left, int right) const {
   // The row's runs, found by halving (runs come row by row, left to right).
-  auto it = std::lower_bound(runs_.cbegin(), runs_.cend(), y, [](const Run &run, int row) { return run.y < row; });
+  auto it =
+      std::lower_bound(runs_.cbegin(), runs_.cend(), y, [](const Run &run, int row) { return run.y < row; });
   for (; it != runs_.cend() && it->y == y; ++it) {
     const int x0 = std::max(it->x, left), x1 = std::min(it->x + it->n, right + 1);
     if (x0 < x1) OverRow(row + (x0 - left), pixels_.constData() + it->first + (x0 - it->x), x1 - x0);

@@ -73,8 +73,8 @@ void DrawPhongSphere(QImage &dest, const QRect &bounds, QPointF light, double li
 // A filled ellipse whose colour runs from inner at the centre to outer at
 // the edge, interpolated in gamma-expanded (near linear light) space;
 // anti-aliased edge, drawn over dest.
-void FillEllipseRadialGradient(QImage &dest, QPointF centre, double rx, double ry,
-                               const QColor &outer, const QColor &inner);
+void FillEllipseRadialGradient(QImage &dest, QPointF centre, double rx, double ry, const QColor &outer,
+                               const QColor &inner);
 
 // Multiplies the alpha of each pixel of image by the grey level (red) of the
 // mask pixel at the same place; both images have the same size.
@@ -232,9 +232,9 @@ public:
     int cx = 0, cy = 0, FH = 0;
     double R = 0.0;
     QFont font;
-    QRectF sunBox, civilBox;      // the boxes' corners
+    QRectF sunBox, civilBox;                 // the boxes' corners
     double sunWidth = 0.0, civilWidth = 0.0; // the texts' advances
-    QImage sunImage, civilImage;  // the boxes drawn, and their places
+    QImage sunImage, civilImage;             // the boxes drawn, and their places
     QPoint sunOrigin, civilOrigin;
     // The table the civil time is set from, when it can be.
     std::shared_ptr<const GlyphTable> civilTable;
@@ -334,7 +334,9 @@ private:
     char16_t c;
     double originX, originY, x;
     friend bool operator==(const GlyphKey &, const GlyphKey &) = default;
-    friend size_t qHash(const GlyphKey &k, size_t seed) { return qHashMulti(seed, k.c, k.originX, k.originY, k.x); }
+    friend size_t qHash(const GlyphKey &k, size_t seed) {
+      return qHashMulti(seed, k.c, k.originX, k.originY, k.x);
+    }
   };
   QHash<GlyphKey, Sprite> glyphSprites_;
   int glyphSpritesExact_ = 0;

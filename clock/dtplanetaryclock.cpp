@@ -212,14 +212,29 @@ void TDTCustomPlanetaryClock::RingAlarm() {
   const QString sound = FHourRuler == FPlanetaryRuler ? QStringLiteral("Bell1") : QStringLiteral("Bell0");
   bool wanted = false;
   switch (FPlanetaryRuler) {
-  case 1: wanted = FSunAlarm; break;
-  case 2: wanted = FMoonAlarm; break;
-  case 3: wanted = FMercuryAlarm; break;
-  case 4: wanted = FVenusAlarm; break;
-  case 5: wanted = FMarsAlarm; break;
-  case 6: wanted = FJupiterAlarm; break;
-  case 7: wanted = FSaturnAlarm; break;
-  default: break;
+    case 1:
+      wanted = FSunAlarm;
+      break;
+    case 2:
+      wanted = FMoonAlarm;
+      break;
+    case 3:
+      wanted = FMercuryAlarm;
+      break;
+    case 4:
+      wanted = FVenusAlarm;
+      break;
+    case 5:
+      wanted = FMarsAlarm;
+      break;
+    case 6:
+      wanted = FJupiterAlarm;
+      break;
+    case 7:
+      wanted = FSaturnAlarm;
+      break;
+    default:
+      break;
   }
   if (wanted) PlayBell(sound);
 }
@@ -368,12 +383,13 @@ bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
   store->beginPaint(region);
   QPaintDevice *device = store->paintDevice();
   QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-  bool opaque = image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                          image->format() == QImage::Format_ARGB32_Premultiplied);
+  bool opaque =
+      image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                image->format() == QImage::Format_ARGB32_Premultiplied);
   for (const QRect &r : rects) {
     if (!opaque) break;
-    opaque = FHandsPainter.Compose(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder,
-                                   FHandsDrawn, r);
+    opaque = FHandsPainter.Compose(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FMoonArea,
+                                   FHandsUnder, FHandsDrawn, r);
   }
   store->endPaint();
   // Where the picture is not opaque, a paint draws it over the window's
@@ -411,15 +427,17 @@ void TDTCustomPlanetaryClock::TimerTick() {
     Tick();
     FTickError.clear();
   } catch (const std::exception &e) {
-    ReportFailure(FTickError, QStringLiteral("The clock could not be updated: %1").arg(QString::fromUtf8(e.what())));
+    ReportFailure(FTickError,
+                  QStringLiteral("The clock could not be updated: %1").arg(QString::fromUtf8(e.what())));
   } catch (...) {
     ReportFailure(FTickError, QStringLiteral("The clock could not be updated."));
   }
 }
 
 bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
-  return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) && FMoonSquare.size() == FMoonArea.size() &&
-         FHandsUnder.size() == size && FHandsDrawn.picture.size == size;
+  return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) &&
+         FMoonSquare.size() == FMoonArea.size() && FHandsUnder.size() == size &&
+         FHandsDrawn.picture.size == size;
 }
 
 QRect TDTCustomPlanetaryClock::MoonRect() const { return MoonRectFor(size()); }
@@ -527,14 +545,15 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
         if (band.width() != part.width() || band.height() != part.height())
           band = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);
         band.fill(Qt::transparent);
-        FHandsPainter.Compose(band, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn,
-                              part);
+        FHandsPainter.Compose(band, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder,
+                              FHandsDrawn, part);
         p.drawImage(part.topLeft(), band);
       }
     }
     FPaintError.clear();
   } catch (const std::exception &e) {
-    ReportFailure(FPaintError, QStringLiteral("The clock could not be drawn: %1").arg(QString::fromUtf8(e.what())));
+    ReportFailure(FPaintError,
+                  QStringLiteral("The clock could not be drawn: %1").arg(QString::fromUtf8(e.what())));
   } catch (...) {
     ReportFailure(FPaintError, QStringLiteral("The clock could not be drawn."));
   }
@@ -559,8 +578,8 @@ void TDTCustomPlanetaryClock::DrawFace() {
     // The rim: a shaded sphere lit from above the centre.
     const int left = nint(cx - 0.98 * R), top = nint(cy - 0.98 * R);
     const int right = nint(cx + 0.98 * R) + 1, bottom = nint(cy + 0.98 * R) + 1;
-    DrawPhongSphere(work, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R, 4.0,
-                    kRimWhite);
+    DrawPhongSphere(work, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R,
+                    4.0, kRimWhite);
     QPainter p(&work);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kOutline, 1.0));
@@ -571,7 +590,8 @@ void TDTCustomPlanetaryClock::DrawFace() {
   if (r > 0) {
     const double R = r;
     // The dial glows in the hour ruler's colour.
-    FillEllipseRadialGradient(work, QPointF(cx, cy), 0.88 * R, 0.88 * R, kDialBlue, FromTColor(FHourRulerColor));
+    FillEllipseRadialGradient(work, QPointF(cx, cy), 0.88 * R, 0.88 * R, kDialBlue,
+                              FromTColor(FHourRulerColor));
 
     QPainter p(&work);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -584,11 +604,11 @@ void TDTCustomPlanetaryClock::DrawFace() {
     const QSizeF sM = TextSize(font, M), sD = TextSize(font, D);
     const double w = static_cast<int>(sM.width() + sD.width()) / 2; // integer halves
     const double hM = sM.height(), hD = sD.height();
-    RoundRect(p, cx + 0.28 * R - 0.8 * w, cy - 0.01 * R - 1.2 * hM, cx + 0.28 * R + w, cy - 0.01 * R, 0.2 * hM,
-              kBoxRim, 2.0, kBlack);
+    RoundRect(p, cx + 0.28 * R - 0.8 * w, cy - 0.01 * R - 1.2 * hM, cx + 0.28 * R + w, cy - 0.01 * R,
+              0.2 * hM, kBoxRim, 2.0, kBlack);
     TextOutCentred(p, font, cx + 0.28 * R, cy - 0.01 * R - 0.6 * hM - FH / 2.0, M, kWhite);
-    RoundRect(p, cx + 0.28 * R - 0.8 * w, cy + 0.01 * R, cx + 0.28 * R + w, cy + 0.01 * R + 1.2 * hD, 0.2 * hD,
-              kBoxRim, 2.0, kBlack);
+    RoundRect(p, cx + 0.28 * R - 0.8 * w, cy + 0.01 * R, cx + 0.28 * R + w, cy + 0.01 * R + 1.2 * hD,
+              0.2 * hD, kBoxRim, 2.0, kBlack);
     TextOutCentred(p, font, cx + 0.28 * R, cy + 0.01 * R + 0.6 * hD - FH / 2.0, D, kWhite);
 
     Ellipse(p, cx - 0.4 * R, cy, 0.2 * R, kBoxRim, 2.0, kBlack);  // Moon window
@@ -618,7 +638,8 @@ void TDTCustomPlanetaryClock::DrawFace() {
         Ellipse(p, xm, ym, 0.03 * R, kMarkRim, 1.0, kGold);
       else
         Ellipse(p, xm, ym, 0.02 * R, kMarkRim, 2.0, kMarkBlue);
-      const QString numeral = roman ? QString::fromStdString(DTPlanetaryClock::IntToRoman(n)) : QString::number(n);
+      const QString numeral =
+          roman ? QString::fromStdString(DTPlanetaryClock::IntToRoman(n)) : QString::number(n);
       TextOutCentred(p, font, xn, yn - FH / 1.7, numeral, kRimWhite);
     }
     TextOutCentred(p, font, cx, cy - nint(0.55 * R) - FH / 1.7, FHourRulerName, kRimWhite);
@@ -628,8 +649,9 @@ void TDTCustomPlanetaryClock::DrawFace() {
     font = FaceFont(kTimes, FH);
     const QSizeF sP = TextSize(font, FPlanetaryRulerName), sX = TextSize(font, QStringLiteral("X"));
     const double yP = cy - nint(0.38 * R);
-    RoundRect(p, cx - sP.width() / 2 - sX.width() / 2, yP - 0.6 * sP.height(), cx + sP.width() / 2 + sX.width() / 2,
-              yP + 0.6 * sP.height(), 0.2 * sP.height(), kBoxRim, 2.0, kBlack);
+    RoundRect(p, cx - sP.width() / 2 - sX.width() / 2, yP - 0.6 * sP.height(),
+              cx + sP.width() / 2 + sX.width() / 2, yP + 0.6 * sP.height(), 0.2 * sP.height(), kBoxRim, 2.0,
+              kBlack);
     TextOutCentred(p, font, cx, yP - FH / 1.7, FPlanetaryRulerName, FromTColor(FPlanetaryRulerColor));
 
     FH = r / 14;

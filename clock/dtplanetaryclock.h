@@ -90,11 +90,11 @@ public:
   // switch; QWidget's "enabled" (input) is a different property.
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value);
-  Extended Latitude() const { return FLatitude; }  // degrees, north positive
-  void SetLatitude(Extended value);                 // recalculates at once
-  Extended Longitude() const { return FLongitude; } // degrees, east positive
-  void SetLongitude(Extended value);                // recalculates at once
-  Extended TimeZone() const { return FTimeZone; }   // hours, east positive
+  Extended Latitude() const { return FLatitude; }         // degrees, north positive
+  void SetLatitude(Extended value);                       // recalculates at once
+  Extended Longitude() const { return FLongitude; }       // degrees, east positive
+  void SetLongitude(Extended value);                      // recalculates at once
+  Extended TimeZone() const { return FTimeZone; }         // hours, east positive
   void SetTimeZone(Extended value) { FTimeZone = value; } // next tick
   bool SystemTimeZone() const { return FSystemTimeZone; }
   void SetSystemTimeZone(bool value); // recalculates at once
@@ -271,13 +271,13 @@ private:
 
   // What each layer shows; what is out of date.
   bool FFaceStale = true, FMoonStale = true;
-  orvatide::MoonShade FMoonShade;  // of the Moon layer
-  orvatide::HandsPicture FShown;              // the time and texts to show
+  orvatide::MoonShade FMoonShade;               // of the Moon layer
+  orvatide::HandsPicture FShown;                // the time and texts to show
   orvatide::HandsPainter::Geometry FHandsDrawn; // what the hands layer shows
   QImage FHandsUnder;                           // its parts below the second hand
   orvatide::HandsPainter FHandsPainter;
   orvatide::XWindowPixels FWindowPixels; // ticks shown on an X server
-  bool FMoonFailed = false;        // the last Moon could not be drawn
+  bool FMoonFailed = false;              // the last Moon could not be drawn
   // While set, a change schedules no repaint of its own (a tick repaints
   // what changed once it has run).
   bool FHoldRepaints = false;

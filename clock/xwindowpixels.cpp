@@ -45,7 +45,8 @@ bool PixelsAre32Bit(xcb_connection_t *c, std::uint8_t depth) {
   if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
     return false;
   for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
-    if (formats.data->depth == depth) return formats.data->bits_per_pixel == 32 && 32 % formats.data->scanline_pad == 0;
+    if (formats.data->depth == depth)
+      return formats.data->bits_per_pixel == 32 && 32 % formats.data->scanline_pad == 0;
   return false;
 }
 
@@ -79,11 +80,11 @@ bool XWindowPixels::Learn() {
   const auto *g = static_cast<const xcb_get_geometry_reply_t *>(geometry);
   const auto *a = static_cast<const xcb_get_window_attributes_reply_t *>(attributes);
   const xcb_visualtype_t *visual = a ? FindVisual(connection_, a->visual) : nullptr;
-  const bool usable = g && visual && (g->depth == 24 || g->depth == 32) &&
-                      (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
-                       visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR) &&
-                      visual->red_mask == 0xff0000u && visual->green_mask == 0xff00u &&
-                      visual->blue_mask == 0xffu && PixelsAre32Bit(connection_, g->depth);
+  const bool usable =
+      g && visual && (g->depth == 24 || g->depth == 32) &&
+      (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR) &&
+      visual->red_mask == 0xff0000u && visual->green_mask == 0xff00u && visual->blue_mask == 0xffu &&
+      PixelsAre32Bit(connection_, g->depth);
   if (usable) {
     depth_ = g->depth;
     gc_ = xcb_generate_id(connection_);
@@ -121,17 +122,16 @@ bool XWindowPixels::Send(QWindow *window, const QImage &image, const QList<QRect
     const QRect r = rect.intersected(image.rect());
     if (r.isEmpty()) continue;
     const std::uint32_t rowBytes = std::uint32_t(r.width()) * 4u;
-    const int rowsPerRequest =
-        maxRequest > sizeof(xcb_put_image_request_t) + rowBytes
-            ? int((maxRequest - sizeof(xcb_put_image_request_t)) / rowBytes)
-            : 0;
+    const int rowsPerRequest = maxRequest > sizeof(xcb_put_image_request_t) + rowBytes
+                                   ? int((maxRequest - sizeof(xcb_put_image_request_t)) / rowBytes)
+                                   : 0;
     if (rowsPerRequest <= 0) return false;
     for (int top = r.top(); top <= r.bottom(); top += rowsPerRequest) {
       const int rows = std::min(rowsPerRequest, r.bottom() + 1 - top);
       rows_.resize(qsizetype(rows) * r.width());
       for (int y = 0; y < rows; ++y)
-        std::copy_n(reinterpret_cast<const std::uint32_t *>(image.constScanLine(top + y)) + r.left(), r.width(),
-                    rows_.data() + qsizetype(y) * r.width());
+        std::copy_n(reinterpret_cast<const std::uint32_t *>(image.constScanLine(top + y)) + r.left(),
+                    r.width(), rows_.data() + qsizetype(y) * r.width());
       xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(r.width()), std::uint16_t(rows),
                     std::int16_t(r.left()), std::int16_t(top), 0, depth_, std::uint32_t(rows) * rowBytes,
                     reinterpret_cast<const std::uint8_t *>(rows_.constData()));

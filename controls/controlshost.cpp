@@ -14,14 +14,12 @@
 
 namespace {
 
-QString Number(long double value, int decimals = 10)
-{
+QString Number(long double value, int decimals = 10) {
   return QString::number(static_cast<double>(value), 'f', decimals);
 }
 
 template <class Edit, class Describe>
-Edit *AddRow(QFormLayout *form, const QString &caption, Describe describe)
-{
+Edit *AddRow(QFormLayout *form, const QString &caption, Describe describe) {
   auto *edit = new Edit;
   auto *values = new QLabel;
   values->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -39,8 +37,7 @@ Edit *AddRow(QFormLayout *form, const QString &caption, Describe describe)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
 
@@ -55,20 +52,21 @@ int main(int argc, char **argv)
   });
   edits << AddRow<TLngEdit>(form, QStringLiteral("Longitude"), [](const TLngEdit &e) {
     return QStringLiteral("radians %1   day %2   %3   %4   %5   %6   %7   %8")
-        .arg(Number(e.radians()), Number(e.AsDayFraction()), e.DegMin(), e.DegMinSec(),
-             e.HourMin(), e.HourMinSec(), e.ZodiacMin(), e.ZodiacMinSec());
+        .arg(Number(e.radians()), Number(e.AsDayFraction()), e.DegMin(), e.DegMinSec(), e.HourMin(),
+             e.HourMinSec(), e.ZodiacMin(), e.ZodiacMinSec());
   });
   auto describeTime = [](const TTimeAngleEdit &e) {
     return QStringLiteral("radians %1   hours %2   minutes %3   seconds %4   day %5")
-        .arg(Number(e.radians()), Number(e.AsHours(), 6), Number(e.AsMinutes(), 4),
-             Number(e.AsSeconds(), 2), Number(e.AsDayFraction()));
+        .arg(Number(e.radians()), Number(e.AsHours(), 6), Number(e.AsMinutes(), 4), Number(e.AsSeconds(), 2),
+             Number(e.AsDayFraction()));
   };
   edits << AddRow<TTimeZone>(form, QStringLiteral("Offset"), describeTime);
   edits << AddRow<TADTimeEdit>(form, QStringLiteral("Time of day"), describeTime);
   edits << AddRow<TDateTimeEdit>(form, QStringLiteral("Date-time"), [](const TDateTimeEdit &e) {
     auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return QStringLiteral("JD %1   Unix %2\n%3-%4-%5 %6:%7:%8   day %9 of %10, %11 days in the "
-                          "month, weekday %12, %13%14")
+    return QStringLiteral(
+               "JD %1   Unix %2\n%3-%4-%5 %6:%7:%8   day %9 of %10, %11 days in the "
+               "month, weekday %12, %13%14")
         .arg(Number(e.JulianDay(), 8), Number(e.UnixTimeStamp(), 3))
         .arg(e.Year())
         .arg(two(e.Month()), two(e.Day()), two(e.Hour()), two(e.Minutes()), two(e.Seconds()))
@@ -81,8 +79,7 @@ int main(int argc, char **argv)
 
   auto *readOnly = new QCheckBox(QStringLiteral("Read-only"));
   QObject::connect(readOnly, &QCheckBox::toggled, &window, [edits](bool on) {
-    for (TMaskedEdit *edit : edits)
-      edit->setReadOnly(on);
+    for (TMaskedEdit *edit : edits) edit->setReadOnly(on);
   });
   form->addRow(QString(), readOnly);
 

@@ -13,10 +13,8 @@ long double DecSecond(long double x) { return NormalizeTwoPi(x - OneArcSecond); 
 
 namespace {
 
-long double Repeat(long double (*step)(long double), std::int32_t n, long double x)
-{
-  for (std::int32_t i = 0; i < n; ++i)
-    x = step(x);
+long double Repeat(long double (*step)(long double), std::int32_t n, long double x) {
+  for (std::int32_t i = 0; i < n; ++i) x = step(x);
   return x;
 }
 
@@ -32,12 +30,9 @@ long double DecSeconds(std::int32_t n, long double x) { return Repeat(DecSecond,
 } // namespace AngleSteps
 
 TCoordinateEdit::TCoordinateEdit(const Layout &layout, QWidget *parent)
-    : TValueEdit({layout.read, layout.write}, layout.lastDigit, parent), layout_(layout)
-{
-}
+    : TValueEdit({layout.read, layout.write}, layout.lastDigit, parent), layout_(layout) {}
 
-void TCoordinateEdit::Change()
-{
+void TCoordinateEdit::Change() {
   radians_ = Read(Text());
   ChangeMore();
   degMin_ = FromAscii(AngleFormats::FormatDegMin(radians_));
@@ -46,28 +41,26 @@ void TCoordinateEdit::Change()
   hourMinSec_ = FromAscii(AngleFormats::FormatHourMinSec(radians_));
 }
 
-bool TCoordinateEdit::TypesLetter(QChar c) const
-{
+bool TCoordinateEdit::TypesLetter(QChar c) const {
   return c.unicode() == layout_.positive || c.unicode() == layout_.negative;
 }
 
-void TCoordinateEdit::StepAt(int p, bool up)
-{
+void TCoordinateEdit::StepAt(int p, bool up) {
   const StepRow row = layout_.steps[p];
   if (row.unit != Unit::None) {
     long double x = Read(Text());
     switch (row.unit) {
-    case Unit::Degree:
-      x = up ? AngleSteps::IncDegrees(row.count, x) : AngleSteps::DecDegrees(row.count, x);
-      break;
-    case Unit::Minute:
-      x = up ? AngleSteps::IncMinutes(row.count, x) : AngleSteps::DecMinutes(row.count, x);
-      break;
-    case Unit::Second:
-      x = up ? AngleSteps::IncSeconds(row.count, x) : AngleSteps::DecSeconds(row.count, x);
-      break;
-    case Unit::None:
-      break;
+      case Unit::Degree:
+        x = up ? AngleSteps::IncDegrees(row.count, x) : AngleSteps::DecDegrees(row.count, x);
+        break;
+      case Unit::Minute:
+        x = up ? AngleSteps::IncMinutes(row.count, x) : AngleSteps::DecMinutes(row.count, x);
+        break;
+      case Unit::Second:
+        x = up ? AngleSteps::IncSeconds(row.count, x) : AngleSteps::DecSeconds(row.count, x);
+        break;
+      case Unit::None:
+        break;
     }
     // A step that lands within half an arc second below zero would show
     // the zero text with "S" or "W", which reads as zero but is not the
@@ -85,38 +78,32 @@ using StepRow = TCoordinateEdit::StepRow;
 
 // By caret position: degrees tens and units, letter, minutes tens and
 // units, apostrophe, seconds tens and units.
-constexpr StepRow LatSteps[8] = {
-    {Unit::Degree, 10}, {Unit::Degree, 1}, {Unit::None, 0},  {Unit::Minute, 10},
-    {Unit::Minute, 1},  {Unit::None, 0},   {Unit::Second, 10}, {Unit::Second, 1}};
+constexpr StepRow LatSteps[8] = {{Unit::Degree, 10}, {Unit::Degree, 1}, {Unit::None, 0},
+                                 {Unit::Minute, 10}, {Unit::Minute, 1}, {Unit::None, 0},
+                                 {Unit::Second, 10}, {Unit::Second, 1}};
 // Degrees hundreds, tens and units, letter, minutes, apostrophe, seconds.
-constexpr StepRow LngSteps[9] = {
-    {Unit::Degree, 100}, {Unit::Degree, 10}, {Unit::Degree, 1},
-    {Unit::None, 0},     {Unit::Minute, 10}, {Unit::Minute, 1},
-    {Unit::None, 0},     {Unit::Second, 10}, {Unit::Second, 1}};
+constexpr StepRow LngSteps[9] = {{Unit::Degree, 100}, {Unit::Degree, 10}, {Unit::Degree, 1},
+                                 {Unit::None, 0},     {Unit::Minute, 10}, {Unit::Minute, 1},
+                                 {Unit::None, 0},     {Unit::Second, 10}, {Unit::Second, 1}};
 
-const TCoordinateEdit::Layout LatLayout{LatEdit::LatTextToRad, LatEdit::RadToLatText, 'N', 'S',
-                                        7, LatSteps};
-const TCoordinateEdit::Layout LngLayout{LngEdit::LngTextToRad, LngEdit::RadToLngText, 'E', 'W',
-                                        8, LngSteps};
+const TCoordinateEdit::Layout LatLayout{LatEdit::LatTextToRad, LatEdit::RadToLatText, 'N', 'S', 7, LatSteps};
+const TCoordinateEdit::Layout LngLayout{LngEdit::LngTextToRad, LngEdit::RadToLngText, 'E', 'W', 8, LngSteps};
 
 } // namespace
 
-TLatEdit::TLatEdit(QWidget *parent) : TCoordinateEdit(LatLayout, parent)
-{
+TLatEdit::TLatEdit(QWidget *parent) : TCoordinateEdit(LatLayout, parent) {
   SetEditMask(QStringLiteral("00A00\\'00\\\""));
   SetText(QStringLiteral("00N00'00\""));
   SetMinimumBounds(66, 23);
 }
 
-TLngEdit::TLngEdit(QWidget *parent) : TCoordinateEdit(LngLayout, parent)
-{
+TLngEdit::TLngEdit(QWidget *parent) : TCoordinateEdit(LngLayout, parent) {
   SetEditMask(QStringLiteral("000A00\\'00\\\""));
   SetText(QStringLiteral("000E00'00\""));
   SetMinimumBounds(74, 23);
 }
 
-void TLngEdit::ChangeMore()
-{
+void TLngEdit::ChangeMore() {
   asDayFraction_ = radians() / AngleFormats::TwoPi;
   zodiacMin_ = FromAscii(LngEdit::FormatZodiacMin(radians()));
   zodiacMinSec_ = FromAscii(LngEdit::FormatZodiacMinSec(radians()));

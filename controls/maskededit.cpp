@@ -1,6 +1,5 @@
 #include "maskededit.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -16,6 +15,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 #include <utility>
 
@@ -34,8 +34,7 @@ struct WriteGuard {
 
 } // namespace
 
-TMaskedEdit::TMaskedEdit(QWidget *parent) : QLineEdit(parent)
-{
+TMaskedEdit::TMaskedEdit(QWidget *parent) : QLineEdit(parent) {
   // Input methods would bring preedit text into the line; committed text
   // is taken character by character below.
   setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -44,8 +43,7 @@ TMaskedEdit::TMaskedEdit(QWidget *parent) : QLineEdit(parent)
   connect(this, &QLineEdit::textChanged, this, &TMaskedEdit::OnTextChangedBehindOurBack);
 }
 
-void TMaskedEdit::SetEditMask(const QString &mask)
-{
+void TMaskedEdit::SetEditMask(const QString &mask) {
   mask_ = mask;
   slots_.clear();
   literals_.clear();
@@ -72,30 +70,24 @@ void TMaskedEdit::SetEditMask(const QString &mask)
   WriteText(text());
 }
 
-bool TMaskedEdit::IsLiteral(int p) const
-{
-  return p >= 0 && p < MaskLength() && slots_[p] == Slot::Literal;
-}
+bool TMaskedEdit::IsLiteral(int p) const { return p >= 0 && p < MaskLength() && slots_[p] == Slot::Literal; }
 
-bool TMaskedEdit::Fits(int p, QChar c) const
-{
-  if (p < 0 || p >= MaskLength())
-    return false;
+bool TMaskedEdit::Fits(int p, QChar c) const {
+  if (p < 0 || p >= MaskLength()) return false;
   switch (slots_[p]) {
-  case Slot::Digit:
-    return IsAsciiDigit(c);
-  case Slot::LetterOrDigit:
-    return IsAsciiDigit(c) || IsAsciiLetter(c);
-  case Slot::DigitOrSign:
-    return IsAsciiDigit(c) || c == u'+' || c == u'-';
-  case Slot::Literal:
-    return c == literals_[p];
+    case Slot::Digit:
+      return IsAsciiDigit(c);
+    case Slot::LetterOrDigit:
+      return IsAsciiDigit(c) || IsAsciiLetter(c);
+    case Slot::DigitOrSign:
+      return IsAsciiDigit(c) || c == u'+' || c == u'-';
+    case Slot::Literal:
+      return c == literals_[p];
   }
   return false;
 }
 
-QString TMaskedEdit::Masked(const QString &text) const
-{
+QString TMaskedEdit::Masked(const QString &text) const {
   QString result(MaskLength(), QChar(Blank));
   for (int i = 0; i < MaskLength(); ++i) {
     if (slots_[i] == Slot::Literal)
@@ -106,51 +98,42 @@ QString TMaskedEdit::Masked(const QString &text) const
   return result;
 }
 
-QString TMaskedEdit::Replaced(int p, QChar c) const
-{
+QString TMaskedEdit::Replaced(int p, QChar c) const {
   QString candidate = text();
-  if (p >= 0 && p < candidate.size())
-    candidate[p] = c;
+  if (p >= 0 && p < candidate.size()) candidate[p] = c;
   return candidate;
 }
 
 void TMaskedEdit::SetText(const QString &text) { WriteText(text, true); }
 
-void TMaskedEdit::WriteText(const QString &newText, bool always)
-{
+void TMaskedEdit::WriteText(const QString &newText, bool always) {
   const QString masked = Masked(newText);
-  if (masked == text() && !always)
-    return;
+  if (masked == text() && !always) return;
   const int caret = SelStart();
   {
     WriteGuard guard(writing_);
     QLineEdit::setText(masked);
     SetSelStart(caret);
   }
-  if (!entered_)
-    entryText_ = masked;
+  if (!entered_) entryText_ = masked;
   Change();
   emit Changed();
 }
 
-void TMaskedEdit::OnTextChangedBehindOurBack(const QString &newText)
-{
+void TMaskedEdit::OnTextChangedBehindOurBack(const QString &newText) {
   // Someone used the line edit's own setters (setText, insert, …): the text
   // still gets the mask and the values.
-  if (writing_ == 0)
-    WriteText(newText, true);
+  if (writing_ == 0) WriteText(newText, true);
 }
 
-int TMaskedEdit::SelStart() const
-{
+int TMaskedEdit::SelStart() const {
   // A selection the user made (with Shift or the mouse) starts where the
   // caret counts; otherwise the caret is the one kept here, which is also
   // valid while the edit shows no selection (without the focus).
   return hasSelectedText() ? selectionStart() : caret_;
 }
 
-void TMaskedEdit::SetSelStart(int p)
-{
+void TMaskedEdit::SetSelStart(int p) {
   const int length = static_cast<int>(text().size());
   caret_ = std::clamp(p, 0, length);
   // The character is selected while the edit has the focus; without it the
@@ -167,100 +150,86 @@ bool TMaskedEdit::AcceptsText(const QString &) const { return true; }
 
 bool TMaskedEdit::PasteText(const QString &pasted) { return PasteText(pasted, SelStart()); }
 
-bool TMaskedEdit::PasteText(const QString &pasted, int at)
-{
-  if (isReadOnly())
-    return false;
+bool TMaskedEdit::PasteText(const QString &pasted, int at) {
+  if (isReadOnly()) return false;
   const QString source = pasted.trimmed();
-  if (source.isEmpty())
-    return false;
+  if (source.isEmpty()) return false;
   QString candidate = text();
   int p = std::clamp(at, 0, static_cast<int>(candidate.size()));
   for (const QChar c : source) {
-    if (p >= candidate.size())
-      break;
+    if (p >= candidate.size()) break;
     candidate[p++] = IsAsciiLetter(c) ? c.toUpper() : c;
   }
   // Every character must fit its slot, as a typed one must, and the
   // control must take the whole.
-  if (Masked(candidate) != candidate || !AcceptsText(candidate))
-    return false;
-  while (p < candidate.size() && IsLiteral(p))
-    ++p;
+  if (Masked(candidate) != candidate || !AcceptsText(candidate)) return false;
+  while (p < candidate.size() && IsLiteral(p)) ++p;
   WriteText(candidate);
   SetSelStart(p);
   return true;
 }
 
-void TMaskedEdit::DoEnter()
-{
+void TMaskedEdit::DoEnter() {
   entered_ = true;
   marked_ = true;
   entryText_ = text();
   SetSelStart(hasSelectedText() ? selectionStart() : caret_);
 }
 
-void TMaskedEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
-{
+void TMaskedEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   const bool mark = shift.testFlag(Qt::ShiftModifier);
   switch (key) {
-  case Qt::Key_Escape:
-    if (!isReadOnly() && !shift.testFlag(Qt::ShiftModifier))
-      WriteText(entryText_);
-    key = 0;
-    break;
-  case Qt::Key_Left:
-    if (mark)
-      cursorBackward(true);
-    else
-      SetSelStart(SelStart() - 1);
-    key = 0;
-    break;
-  case Qt::Key_Right:
-    if (mark)
-      cursorForward(true);
-    else
-      SetSelStart(SelStart() + 1);
-    key = 0;
-    break;
-  case Qt::Key_Home:
-    if (mark)
-      home(true);
-    else
-      SetSelStart(0);
-    key = 0;
-    break;
-  case Qt::Key_End:
-    if (mark)
-      end(true);
-    else
-      SetSelStart(MaskLength());
-    key = 0;
-    break;
-  default:
-    // Up and Down do not move the caret; Delete and Backspace delete
-    // nothing here.
-    key = 0;
-    break;
+    case Qt::Key_Escape:
+      if (!isReadOnly() && !shift.testFlag(Qt::ShiftModifier)) WriteText(entryText_);
+      key = 0;
+      break;
+    case Qt::Key_Left:
+      if (mark)
+        cursorBackward(true);
+      else
+        SetSelStart(SelStart() - 1);
+      key = 0;
+      break;
+    case Qt::Key_Right:
+      if (mark)
+        cursorForward(true);
+      else
+        SetSelStart(SelStart() + 1);
+      key = 0;
+      break;
+    case Qt::Key_Home:
+      if (mark)
+        home(true);
+      else
+        SetSelStart(0);
+      key = 0;
+      break;
+    case Qt::Key_End:
+      if (mark)
+        end(true);
+      else
+        SetSelStart(MaskLength());
+      key = 0;
+      break;
+    default:
+      // Up and Down do not move the caret; Delete and Backspace delete
+      // nothing here.
+      key = 0;
+      break;
   }
 }
 
-void TMaskedEdit::KeyPress(QChar &key)
-{
-  if (key.isNull() || key.unicode() < 32 || key.unicode() == 127 || isReadOnly())
-    return;
+void TMaskedEdit::KeyPress(QChar &key) {
+  if (key.isNull() || key.unicode() < 32 || key.unicode() == 127 || isReadOnly()) return;
   const int p = SelStart();
-  if (p >= MaskLength() || !Fits(p, key))
-    return;
+  if (p >= MaskLength() || !Fits(p, key)) return;
   int next = p + 1;
-  while (next < MaskLength() && IsLiteral(next))
-    ++next;
+  while (next < MaskLength() && IsLiteral(next)) ++next;
   WriteText(Replaced(p, key));
   SetSelStart(next);
 }
 
-void TMaskedEdit::TypeCharacter(QChar c)
-{
+void TMaskedEdit::TypeCharacter(QChar c) {
   QChar key = c;
   try {
     KeyPress(key);
@@ -269,37 +238,32 @@ void TMaskedEdit::TypeCharacter(QChar c)
   }
 }
 
-void TMaskedEdit::CopySelection()
-{
-  if (hasSelectedText())
-    QGuiApplication::clipboard()->setText(selectedText());
+void TMaskedEdit::CopySelection() {
+  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
 }
 
-bool TMaskedEdit::event(QEvent *event)
-{
+bool TMaskedEdit::event(QEvent *event) {
   // The keys the edit consumes are claimed before any shortcut of the
   // window around it sees them.
   if (event->type() == QEvent::ShortcutOverride) {
     auto *key = static_cast<QKeyEvent *>(event);
-    const bool command =
-        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (command ? 0 : key->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-      event->accept();
-      return true;
-    default:
-      break;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Escape:
+      case Qt::Key_Delete:
+      case Qt::Key_Backspace:
+        event->accept();
+        return true;
+      default:
+        break;
     }
   }
   return QLineEdit::event(event);
 }
 
-void TMaskedEdit::keyPressEvent(QKeyEvent *event)
-{
+void TMaskedEdit::keyPressEvent(QKeyEvent *event) {
   // Clipboard and editing commands: copying works, paste is checked, the
   // rest is refused. Cut copies and removes nothing.
   if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
@@ -330,8 +294,7 @@ void TMaskedEdit::keyPressEvent(QKeyEvent *event)
   const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   const bool ownKey = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
                       key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
-                      key == Qt::Key_Escape || key == Qt::Key_Delete ||
-                      key == Qt::Key_Backspace;
+                      key == Qt::Key_Escape || key == Qt::Key_Delete || key == Qt::Key_Backspace;
   QString typed;
   if (key == Qt::Key_Backspace)
     typed = QChar(8);
@@ -340,8 +303,7 @@ void TMaskedEdit::keyPressEvent(QKeyEvent *event)
   else if (!command && key != Qt::Key_Delete && key != Qt::Key_Return && key != Qt::Key_Enter &&
            key != Qt::Key_Tab && key != Qt::Key_Backtab) {
     for (const QChar c : event->text())
-      if (c.isPrint())
-        typed += c;
+      if (c.isPrint()) typed += c;
   }
   if (!ownKey && typed.isEmpty()) {
     // Enter, Tab, function keys, shortcuts: the window's business.
@@ -354,19 +316,15 @@ void TMaskedEdit::keyPressEvent(QKeyEvent *event)
     KeyDown(k, mods);
   } catch (...) {
   }
-  for (const QChar c : typed)
-    TypeCharacter(c);
+  for (const QChar c : typed) TypeCharacter(c);
 }
 
-void TMaskedEdit::inputMethodEvent(QInputMethodEvent *event)
-{
-  for (const QChar c : event->commitString())
-    TypeCharacter(c);
+void TMaskedEdit::inputMethodEvent(QInputMethodEvent *event) {
+  for (const QChar c : event->commitString()) TypeCharacter(c);
   event->accept();
 }
 
-void TMaskedEdit::focusInEvent(QFocusEvent *event)
-{
+void TMaskedEdit::focusInEvent(QFocusEvent *event) {
   QLineEdit::focusInEvent(event);
   // Coming back from a popup (the context menu) or from another window is
   // not entering the edit anew: the entry text for Escape stays, and the
@@ -384,16 +342,14 @@ void TMaskedEdit::focusInEvent(QFocusEvent *event)
   }
 }
 
-void TMaskedEdit::focusOutEvent(QFocusEvent *event)
-{
+void TMaskedEdit::focusOutEvent(QFocusEvent *event) {
   const int caret = SelStart();
   QLineEdit::focusOutEvent(event);
   const Qt::FocusReason reason = event->reason();
   // While the context menu is open the selection stays: it is what Copy
   // takes. Otherwise the edit shows no selection without the focus, also
   // while its window is inactive or hidden; the caret stays where it was.
-  if (reason == Qt::PopupFocusReason)
-    return;
+  if (reason == Qt::PopupFocusReason) return;
   if (reason == Qt::ActiveWindowFocusReason)
     heldSelection_ = static_cast<int>(selectedText().size());
   else
@@ -402,22 +358,19 @@ void TMaskedEdit::focusOutEvent(QFocusEvent *event)
   SetSelStart(caret);
 }
 
-void TMaskedEdit::mousePressEvent(QMouseEvent *event)
-{
+void TMaskedEdit::mousePressEvent(QMouseEvent *event) {
   QLineEdit::mousePressEvent(event);
   if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
     SetSelStart(cursorPositionAt(event->position().toPoint()));
 }
 
-void TMaskedEdit::mouseReleaseEvent(QMouseEvent *event)
-{
+void TMaskedEdit::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::MiddleButton) {
     // The X11 selection is pasted like the clipboard, at the click.
     const QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection()) {
       try {
-        PasteText(clipboard->text(QClipboard::Selection),
-                  cursorPositionAt(event->position().toPoint()));
+        PasteText(clipboard->text(QClipboard::Selection), cursorPositionAt(event->position().toPoint()));
       } catch (...) {
       }
     }
@@ -425,12 +378,10 @@ void TMaskedEdit::mouseReleaseEvent(QMouseEvent *event)
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
-  if (!hasSelectedText())
-    SetSelStart(cursorPosition());
+  if (!hasSelectedText()) SetSelStart(cursorPosition());
 }
 
-void TMaskedEdit::mouseDoubleClickEvent(QMouseEvent *event)
-{
+void TMaskedEdit::mouseDoubleClickEvent(QMouseEvent *event) {
   // A double click selects the character under the pointer, as a click does.
   if (event->button() == Qt::LeftButton) {
     SetSelStart(cursorPositionAt(event->position().toPoint()));
@@ -440,8 +391,7 @@ void TMaskedEdit::mouseDoubleClickEvent(QMouseEvent *event)
   QLineEdit::mouseDoubleClickEvent(event);
 }
 
-void TMaskedEdit::contextMenuEvent(QContextMenuEvent *event)
-{
+void TMaskedEdit::contextMenuEvent(QContextMenuEvent *event) {
   QMenu menu(this);
   QAction *copy = menu.addAction(tr("&Copy"));
   copy->setEnabled(hasSelectedText());
@@ -462,24 +412,21 @@ void TMaskedEdit::contextMenuEvent(QContextMenuEvent *event)
   event->accept();
 }
 
-void TMaskedEdit::dragEnterEvent(QDragEnterEvent *event)
-{
+void TMaskedEdit::dragEnterEvent(QDragEnterEvent *event) {
   if (!isReadOnly() && event->mimeData()->hasText())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
-void TMaskedEdit::dragMoveEvent(QDragMoveEvent *event)
-{
+void TMaskedEdit::dragMoveEvent(QDragMoveEvent *event) {
   if (!isReadOnly() && event->mimeData()->hasText())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
-void TMaskedEdit::dropEvent(QDropEvent *event)
-{
+void TMaskedEdit::dropEvent(QDropEvent *event) {
   bool taken = false;
   try {
     taken = event->mimeData()->hasText() &&
@@ -494,31 +441,29 @@ void TMaskedEdit::dropEvent(QDropEvent *event)
   }
 }
 
-int TMaskedEdit::TextWidth() const
-{
+int TMaskedEdit::TextWidth() const {
   const QFontMetrics metrics(font());
   int widestDigit = 0;
   for (char16_t d = u'0'; d <= u'9'; ++d)
     widestDigit = std::max(widestDigit, metrics.horizontalAdvance(QChar(d)));
-  const int widestLetter = std::max(metrics.horizontalAdvance(QChar(u'W')),
-                                    metrics.horizontalAdvance(QChar(u'M')));
+  const int widestLetter =
+      std::max(metrics.horizontalAdvance(QChar(u'W')), metrics.horizontalAdvance(QChar(u'M')));
   int width = 0;
   for (int i = 0; i < MaskLength(); ++i) {
     switch (slots_[i]) {
-    case Slot::Digit:
-      width += widestDigit;
-      break;
-    case Slot::LetterOrDigit:
-      width += std::max(widestDigit, widestLetter);
-      break;
-    case Slot::DigitOrSign:
-      width += std::max({widestDigit, metrics.horizontalAdvance(QChar(u'+')),
-                         metrics.horizontalAdvance(QChar(u'-')),
-                         metrics.horizontalAdvance(QChar(Blank))});
-      break;
-    case Slot::Literal:
-      width += metrics.horizontalAdvance(literals_[i]);
-      break;
+      case Slot::Digit:
+        width += widestDigit;
+        break;
+      case Slot::LetterOrDigit:
+        width += std::max(widestDigit, widestLetter);
+        break;
+      case Slot::DigitOrSign:
+        width += std::max({widestDigit, metrics.horizontalAdvance(QChar(u'+')),
+                           metrics.horizontalAdvance(QChar(u'-')), metrics.horizontalAdvance(QChar(Blank))});
+        break;
+      case Slot::Literal:
+        width += metrics.horizontalAdvance(literals_[i]);
+        break;
     }
   }
   // The line edit's own margins (2 pixels a side), the caret and a little
@@ -531,44 +476,37 @@ int TMaskedEdit::TextWidth() const
   return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width();
 }
 
-void TMaskedEdit::SetMinimumBounds(int width, int height)
-{
+void TMaskedEdit::SetMinimumBounds(int width, int height) {
   minWidth_ = width;
   minHeight_ = height;
   setMinimumSize(std::max(width, TextWidth()), height);
   resize(std::max(width, TextWidth()), std::max(height, QLineEdit::sizeHint().height()));
 }
 
-QSize TMaskedEdit::sizeHint() const
-{
+QSize TMaskedEdit::sizeHint() const {
   const QSize base = QLineEdit::sizeHint();
   return {std::max(minWidth_, TextWidth()), std::max(minHeight_, base.height())};
 }
 
-QSize TMaskedEdit::minimumSizeHint() const
-{
+QSize TMaskedEdit::minimumSizeHint() const {
   const QSize base = QLineEdit::minimumSizeHint();
   return {std::max(minWidth_, TextWidth()), std::max(minHeight_, base.height())};
 }
 
-void TMaskedEdit::changeEvent(QEvent *event)
-{
+void TMaskedEdit::changeEvent(QEvent *event) {
   QLineEdit::changeEvent(event);
-  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
-      minWidth_ > 0)
+  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && minWidth_ > 0)
     setMinimumSize(std::max(minWidth_, TextWidth()), minHeight_);
 }
 
 // ---------------------------------------------------------------- value edits
 
 TValueEdit::TValueEdit(Format format, int lastField, QWidget *parent)
-    : TMaskedEdit(parent), format_(format), lastField_(lastField)
-{
+    : TMaskedEdit(parent), format_(format), lastField_(lastField) {
   setAlignment(Qt::AlignCenter);
 }
 
-void TValueEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
-{
+void TValueEdit::KeyDown(int &key, Qt::KeyboardModifiers shift) {
   QChar step;
   if (KeysActive()) {
     if (key == Qt::Key_Up)
@@ -580,19 +518,16 @@ void TValueEdit::KeyDown(int &key, Qt::KeyboardModifiers shift)
       key = 0;
   }
   TMaskedEdit::KeyDown(key, shift);
-  if (!step.isNull() && KeysActive())
-    KeyPress(step);
+  if (!step.isNull() && KeysActive()) KeyPress(step);
 }
 
-void TValueEdit::KeyPress(QChar &key)
-{
+void TValueEdit::KeyPress(QChar &key) {
   if (!KeysActive()) {
     TMaskedEdit::KeyPress(key);
     return;
   }
   SetSelStart(SelStart());
-  if (key >= u'a' && key <= u'z')
-    key = key.toUpper();
+  if (key >= u'a' && key <= u'z') key = key.toUpper();
   try {
     const char16_t c = key.unicode();
     if (c == u'+' || c == u'-') {
@@ -601,8 +536,7 @@ void TValueEdit::KeyPress(QChar &key)
     } else if (Command(key)) {
       // Handled; the character goes on to the plain edit as it stands.
     } else if ((c >= u'0' && c <= u'9') || TypesLetter(key)) {
-      if (!AcceptsText(Replaced(SelStart(), key)))
-        key = QChar();
+      if (!AcceptsText(Replaced(SelStart(), key))) key = QChar();
     } else {
       // Anything else, Backspace and Escape included (Escape did its work
       // as a key already), changes nothing.
@@ -614,15 +548,13 @@ void TValueEdit::KeyPress(QChar &key)
   TMaskedEdit::KeyPress(key);
 }
 
-bool TValueEdit::AcceptsText(const QString &candidate) const
-{
+bool TValueEdit::AcceptsText(const QString &candidate) const {
   const std::string text = candidate.toStdString();
   const long double x = format_.read(text);
   return InRange(x) && format_.write(x) == text;
 }
 
-void TValueEdit::Step(bool up)
-{
+void TValueEdit::Step(bool up) {
   const int p = std::min(SelStart(), lastField_);
   StepAt(p, up);
   SetSelStart(p);

@@ -15,8 +15,7 @@ namespace {
 constexpr int ClassIN = 1;
 constexpr int TypeA = 1;
 
-bool LibraryReady()
-{
+bool LibraryReady() {
   static const bool Ready = ares_library_init(ARES_LIB_INIT_ALL) == ARES_SUCCESS;
   return Ready;
 }
@@ -27,32 +26,26 @@ struct TProbeState {
 };
 
 // True for a well-formed reply whose answer section holds a record.
-bool HoldsAnswer(const unsigned char *Buffer, int Length)
-{
-  if (!Buffer || Length < 12)
-    return false;
+bool HoldsAnswer(const unsigned char *Buffer, int Length) {
+  if (!Buffer || Length < 12) return false;
   const int AnswerCount = (Buffer[6] << 8) | Buffer[7];
-  if (AnswerCount == 0)
-    return false;
+  if (AnswerCount == 0) return false;
   hostent *Host = nullptr;
   ares_addrttl Addresses[8];
   int Count = 8;
   const int Status = ares_parse_a_reply(Buffer, Length, &Host, Addresses, &Count);
-  if (Host)
-    ares_free_hostent(Host);
+  if (Host) ares_free_hostent(Host);
   // ENODATA: well-formed, with records that are not addresses (an alias).
   return Status == ARES_SUCCESS || Status == ARES_ENODATA;
 }
 
-void QueryDone(void *Arg, int Status, int /*Timeouts*/, unsigned char *Buffer, int Length)
-{
+void QueryDone(void *Arg, int Status, int /*Timeouts*/, unsigned char *Buffer, int Length) {
   auto *State = static_cast<TProbeState *>(Arg);
   State->Done = true;
   State->Answered = Status == ARES_SUCCESS && HoldsAnswer(Buffer, Length);
 }
 
-bool ServerNode(const QString &Address, quint16 Port, ares_addr_port_node &Node)
-{
+bool ServerNode(const QString &Address, quint16 Port, ares_addr_port_node &Node) {
   Node = ares_addr_port_node{};
   Node.udp_port = Port;
   Node.tcp_port = Port;
@@ -73,20 +66,16 @@ public:
   TChannel() = default;
   TChannel(const TChannel &) = delete;
   TChannel &operator=(const TChannel &) = delete;
-  ~TChannel()
-  {
-    if (FReady)
-      ares_destroy(FChannel);
+  ~TChannel() {
+    if (FReady) ares_destroy(FChannel);
   }
-  bool Init(int TimeoutMs)
-  {
+  bool Init(int TimeoutMs) {
     ares_options Options{};
     Options.timeout = TimeoutMs;
     Options.tries = 1;
     // A refusal or failure answer ends the query at once.
     Options.flags = ARES_FLAG_NOCHECKRESP;
-    FReady = ares_init_options(&FChannel, &Options,
-                               ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_FLAGS) ==
+    FReady = ares_init_options(&FChannel, &Options, ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_FLAGS) ==
              ARES_SUCCESS;
     return FReady;
   }
@@ -99,19 +88,13 @@ private:
 
 } // namespace
 
-bool CheckConnection(const QString &Host)
-{
-  return CheckConnection(Host, DefaultGeoServiceConfig());
-}
+bool CheckConnection(const QString &Host) { return CheckConnection(Host, DefaultGeoServiceConfig()); }
 
-bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config)
-{
-  if (Host.isEmpty() || !LibraryReady())
-    return false;
+bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config) {
+  if (Host.isEmpty() || !LibraryReady()) return false;
   const int TimeoutMs = Config.ProbeTimeoutMs > 0 ? Config.ProbeTimeoutMs : 5000;
   ares_addr_port_node Server;
-  if (!ServerNode(Config.DnsServer, Config.DnsPort, Server))
-    return false;
+  if (!ServerNode(Config.DnsServer, Config.DnsPort, Server)) return false;
   // Before the channel: a query still pending when the channel goes reports
   // into it.
   TProbeState State;
@@ -135,32 +118,26 @@ bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config)
     nfds_t Count = 0;
     for (int I = 0; I < ARES_GETSOCK_MAXNUM; ++I) {
       short Events = 0;
-      if (ARES_GETSOCK_READABLE(Mask, I))
-        Events |= POLLIN;
-      if (ARES_GETSOCK_WRITABLE(Mask, I))
-        Events |= POLLOUT;
-      if (Events)
-        Polled[Count++] = pollfd{Sockets[I], Events, 0};
+      if (ARES_GETSOCK_READABLE(Mask, I)) Events |= POLLIN;
+      if (ARES_GETSOCK_WRITABLE(Mask, I)) Events |= POLLOUT;
+      if (Events) Polled[Count++] = pollfd{Sockets[I], Events, 0};
     }
     timeval Max{static_cast<time_t>(Left / 1000), static_cast<suseconds_t>((Left % 1000) * 1000)};
     timeval Wait{};
     const timeval *Next = ares_timeout(Channel.Get(), &Max, &Wait);
     const int WaitMs = static_cast<int>(Next->tv_sec * 1000 + (Next->tv_usec + 999) / 1000);
     const int Ready = poll(Polled, Count, WaitMs);
-    if (Ready < 0 && errno != EINTR)
-      break;
+    if (Ready < 0 && errno != EINTR) break;
     if (Ready <= 0) {
       ares_process_fd(Channel.Get(), ARES_SOCKET_BAD, ARES_SOCKET_BAD); // time-outs
       continue;
     }
     for (nfds_t I = 0; I < Count && !State.Done; ++I) {
       const short Got = Polled[I].revents;
-      ares_process_fd(Channel.Get(),
-                      (Got & (POLLIN | POLLERR | POLLHUP)) ? Polled[I].fd : ARES_SOCKET_BAD,
+      ares_process_fd(Channel.Get(), (Got & (POLLIN | POLLERR | POLLHUP)) ? Polled[I].fd : ARES_SOCKET_BAD,
                       (Got & POLLOUT) ? Polled[I].fd : ARES_SOCKET_BAD);
     }
   }
-  if (!State.Done)
-    ares_cancel(Channel.Get());
+  if (!State.Done) ares_cancel(Channel.Get());
   return State.Answered;
 }

@@ -10,8 +10,7 @@
 
 namespace {
 
-int StatusOf(const QNetworkReply *Reply)
-{
+int StatusOf(const QNetworkReply *Reply) {
   bool Ok = false;
   const int Status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(&Ok);
   return Ok ? Status : 0;
@@ -19,11 +18,9 @@ int StatusOf(const QNetworkReply *Reply)
 
 // A redirection that the network layer is about to follow: wait for the
 // reply of its target.
-bool RedirectPending(const QNetworkReply *Reply)
-{
+bool RedirectPending(const QNetworkReply *Reply) {
   const int Status = StatusOf(Reply);
-  const bool IsRedirect =
-      Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
+  const bool IsRedirect = Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
   return IsRedirect && Reply->error() == QNetworkReply::NoError &&
          (Reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid() ||
           !Reply->rawHeader("Location").trimmed().isEmpty());
@@ -31,31 +28,26 @@ bool RedirectPending(const QNetworkReply *Reply)
 
 // Errors below 200 are failures of the connection itself (refused, time-out,
 // TLS, refused redirection, proxy): whatever status was seen does not count.
-bool ConnectionFailed(const QNetworkReply *Reply)
-{
+bool ConnectionFailed(const QNetworkReply *Reply) {
   const int Error = Reply->error();
   return Error > 0 && Error < 200;
 }
 
-TDownloadJob::TFailure ConnectionFailure(const QNetworkReply *Reply)
-{
+TDownloadJob::TFailure ConnectionFailure(const QNetworkReply *Reply) {
   switch (Reply->error()) {
-  case QNetworkReply::SslHandshakeFailedError:
-    return TDownloadJob::TFailure::Tls;
-  case QNetworkReply::TimeoutError:
-    return TDownloadJob::TFailure::TimedOut;
-  default:
-    return TDownloadJob::TFailure::Connection;
+    case QNetworkReply::SslHandshakeFailedError:
+      return TDownloadJob::TFailure::Tls;
+    case QNetworkReply::TimeoutError:
+      return TDownloadJob::TFailure::TimedOut;
+    default:
+      return TDownloadJob::TFailure::Connection;
   }
 }
 
-QByteArray ProgramFileName()
-{
+QByteArray ProgramFileName() {
   QString Name;
-  if (QCoreApplication::instance())
-    Name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  if (Name.isEmpty())
-    Name = QStringLiteral("orvatide");
+  if (QCoreApplication::instance()) Name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  if (Name.isEmpty()) Name = QStringLiteral("orvatide");
   return Name.toUtf8();
 }
 
@@ -63,8 +55,7 @@ QByteArray ProgramFileName()
 
 TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
                            const TNetworkSettings &Settings, QObject *Parent)
-    : QObject(Parent), FMode(Mode), FURL(URL), FFileName(FileName), FSettings(Settings)
-{
+    : QObject(Parent), FMode(Mode), FURL(URL), FFileName(FileName), FSettings(Settings) {
   FSilence.setSingleShot(true);
   FSilence.setInterval(FSettings.TimeoutMs > 0 ? FSettings.TimeoutMs : 30000);
   connect(&FSilence, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
@@ -73,18 +64,15 @@ TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileNa
   connect(&FDeadline, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
 }
 
-TDownloadJob::~TDownloadJob()
-{
+TDownloadJob::~TDownloadJob() {
   FSilence.stop();
   FDeadline.stop();
-  if (FReply)
-    FReply->disconnect(this);
+  if (FReply) FReply->disconnect(this);
   // The manager, a child of this job, deletes the reply, which stops its
   // transfer; an unfinished QSaveFile discards its temporary file.
 }
 
-void TDownloadJob::Start()
-{
+void TDownloadJob::Start() {
   const QUrl Url(FURL, QUrl::StrictMode);
   const QString Scheme = Url.scheme().toLower();
   if (!Url.isValid() || Url.host().isEmpty() ||
@@ -100,8 +88,7 @@ void TDownloadJob::Start()
     SendProbe();
 }
 
-bool TDownloadJob::Run()
-{
+bool TDownloadJob::Run() {
   QEventLoop Loop;
   bool Result = false;
   connect(this, &TDownloadJob::Finished, &Loop, [&Loop, &Result](bool Ok) {
@@ -115,16 +102,11 @@ bool TDownloadJob::Run()
   return Result;
 }
 
-QNetworkReply *TDownloadJob::Get(const QList<QPair<QByteArray, QByteArray>> &Headers,
-                                  int MaxRedirects)
-{
+QNetworkReply *TDownloadJob::Get(const QList<QPair<QByteArray, QByteArray>> &Headers, int MaxRedirects) {
   QNetworkRequest Request{QUrl(FURL, QUrl::StrictMode)};
-  for (const auto &[Name, Value] : Headers)
-    Request.setRawHeader(Name, Value);
-  Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                       QNetworkRequest::AlwaysNetwork);
-  Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  for (const auto &[Name, Value] : Headers) Request.setRawHeader(Name, Value);
+  Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   Request.setMaximumRedirectsAllowed(MaxRedirects);
   Request.setSslConfiguration(FSettings.SslConfiguration);
 
@@ -133,8 +115,7 @@ QNetworkReply *TDownloadJob::Get(const QList<QPair<QByteArray, QByteArray>> &Hea
   return Reply;
 }
 
-QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
-{
+QNetworkReply *TDownloadJob::Send(const QByteArray &Agent) {
   QNetworkReply *Reply = Get({{"User-Agent", Agent},
                               // Always from the server, never from a cache on the way.
                               {"Cache-Control", "no-cache"},
@@ -148,16 +129,14 @@ QNetworkReply *TDownloadJob::Send(const QByteArray &Agent)
   return Reply;
 }
 
-void TDownloadJob::SendProbe()
-{
+void TDownloadJob::SendProbe() {
   QNetworkReply *Reply = Send("InetURL:/1.0");
   connect(Reply, &QNetworkReply::metaDataChanged, this, [this] { ProbeHeaders(); });
   connect(Reply, &QNetworkReply::readyRead, this, [this] { ProbeHeaders(); });
   connect(Reply, &QNetworkReply::finished, this, [this] { ProbeFinished(); });
 }
 
-void TDownloadJob::SendDownload()
-{
+void TDownloadJob::SendDownload() {
   QNetworkReply *Reply = Send(ProgramFileName());
   connect(Reply, &QNetworkReply::metaDataChanged, this, [this] {
     Activity();
@@ -167,8 +146,7 @@ void TDownloadJob::SendDownload()
   connect(Reply, &QNetworkReply::finished, this, [this] { DownloadFinished(); });
 }
 
-void TDownloadJob::SendFetch()
-{
+void TDownloadJob::SendFetch() {
   QNetworkReply *Reply = Get(FHeaders, FMaxRedirects);
   connect(Reply, &QNetworkReply::readyRead, this, [this] { FetchData(); });
   connect(Reply, &QNetworkReply::finished, this, [this] { FetchFinished(); });
@@ -176,17 +154,13 @@ void TDownloadJob::SendFetch()
   FSilence.start();
 }
 
-void TDownloadJob::FetchData()
-{
-  if (FDone || !FReply)
-    return;
+void TDownloadJob::FetchData() {
+  if (FDone || !FReply) return;
   const QByteArray Data = FReply->readAll();
   const int Status = StatusOf(FReply);
-  if (Status > 0)
-    FHttpStatus = Status;
+  if (Status > 0) FHttpStatus = Status;
   // The body of a redirection, or of a status that fails, is not kept.
-  if (Status < 200 || Status > 299 || RedirectPending(FReply))
-    return;
+  if (Status < 200 || Status > 299 || RedirectPending(FReply)) return;
   if (FBody.size() + Data.size() > FetchLimit) {
     Fail(TFailure::TooLarge);
     return;
@@ -194,13 +168,10 @@ void TDownloadJob::FetchData()
   FBody += Data;
 }
 
-void TDownloadJob::FetchFinished()
-{
-  if (FDone || !FReply)
-    return;
+void TDownloadJob::FetchFinished() {
+  if (FDone || !FReply) return;
   FetchData();
-  if (FDone)
-    return;
+  if (FDone) return;
   if (ConnectionFailed(FReply)) {
     Fail(ConnectionFailure(FReply));
     return;
@@ -216,35 +187,27 @@ void TDownloadJob::FetchFinished()
   Complete(true);
 }
 
-void TDownloadJob::Activity()
-{
+void TDownloadJob::Activity() {
   // A fetch has a deadline for the whole transfer; the others time out only
   // when the network stays silent.
-  if (!FDone && FMode != TMode::Fetch)
-    FSilence.start();
+  if (!FDone && FMode != TMode::Fetch) FSilence.start();
 }
 
-void TDownloadJob::ProbeHeaders()
-{
-  if (FDone || !FReply)
-    return;
+void TDownloadJob::ProbeHeaders() {
+  if (FDone || !FReply) return;
   Activity();
   const int Status = StatusOf(FReply);
-  if (Status <= 0 || RedirectPending(FReply))
-    return;
+  if (Status <= 0 || RedirectPending(FReply)) return;
   // The headers are enough: the body is not fetched.
   ProbeDecided();
 }
 
-void TDownloadJob::ProbeFinished()
-{
-  if (FDone || !FReply)
-    return;
+void TDownloadJob::ProbeFinished() {
+  if (FDone || !FReply) return;
   ProbeDecided();
 }
 
-void TDownloadJob::ProbeDecided()
-{
+void TDownloadJob::ProbeDecided() {
   // The final status (after the redirections that were followed) counts.
   const int Status = StatusOf(FReply);
   const bool Exists = (Status == 200 || Status == 302) && !ConnectionFailed(FReply);
@@ -256,15 +219,11 @@ void TDownloadJob::ProbeDecided()
   SendDownload();
 }
 
-bool TDownloadJob::DownloadHeaders()
-{
-  if (FDone || !FReply)
-    return false;
-  if (FHeadersDone)
-    return true;
+bool TDownloadJob::DownloadHeaders() {
+  if (FDone || !FReply) return false;
+  if (FHeadersDone) return true;
   const int Status = StatusOf(FReply);
-  if (Status <= 0 || RedirectPending(FReply))
-    return false; // not yet
+  if (Status <= 0 || RedirectPending(FReply)) return false; // not yet
   if (Status != 200 || ConnectionFailed(FReply)) {
     Complete(false);
     return false;
@@ -294,37 +253,28 @@ bool TDownloadJob::DownloadHeaders()
   return true;
 }
 
-void TDownloadJob::DownloadData()
-{
-  if (FDone || !FReply)
-    return;
+void TDownloadJob::DownloadData() {
+  if (FDone || !FReply) return;
   Activity();
   if (!DownloadHeaders()) {
     // Waiting for the target of a redirection: drop what came with it.
-    if (!FDone && FReply)
-      FReply->readAll();
+    if (!FDone && FReply) FReply->readAll();
     return;
   }
   const QByteArray Data = FReply->readAll();
-  if (Data.isEmpty())
-    return;
-  if (FWritten + Data.size() > FContentLength ||
-      FFile->write(Data) != Data.size()) {
+  if (Data.isEmpty()) return;
+  if (FWritten + Data.size() > FContentLength || FFile->write(Data) != Data.size()) {
     Complete(false);
     return;
   }
   FWritten += Data.size();
 }
 
-void TDownloadJob::DownloadFinished()
-{
-  if (FDone || !FReply)
-    return;
+void TDownloadJob::DownloadFinished() {
+  if (FDone || !FReply) return;
   DownloadData();
-  if (FDone)
-    return;
-  if (!FHeadersDone || FReply->error() != QNetworkReply::NoError ||
-      FWritten != FContentLength) {
+  if (FDone) return;
+  if (!FHeadersDone || FReply->error() != QNetworkReply::NoError || FWritten != FContentLength) {
     Complete(false);
     return;
   }
@@ -345,10 +295,8 @@ void TDownloadJob::DownloadFinished()
   Complete(true);
 }
 
-void TDownloadJob::DropReply()
-{
-  if (!FReply)
-    return;
+void TDownloadJob::DropReply() {
+  if (!FReply) return;
   QNetworkReply *Reply = FReply;
   FReply = nullptr;
   Reply->disconnect(this);
@@ -358,23 +306,17 @@ void TDownloadJob::DropReply()
   Reply->deleteLater();
 }
 
-void TDownloadJob::Fail(TFailure Failure)
-{
-  if (FDone)
-    return;
+void TDownloadJob::Fail(TFailure Failure) {
+  if (FDone) return;
   FFailure = Failure;
   Complete(false);
 }
 
-void TDownloadJob::Complete(bool Ok)
-{
-  if (FDone)
-    return;
+void TDownloadJob::Complete(bool Ok) {
+  if (FDone) return;
   FDone = true;
-  if (!Ok && FFailure == TFailure::None)
-    FFailure = TFailure::Other;
-  if (!Ok && FMode == TMode::Fetch)
-    FBody.clear();
+  if (!Ok && FFailure == TFailure::None) FFailure = TFailure::Other;
+  if (!Ok && FMode == TMode::Fetch) FBody.clear();
   FSilence.stop();
   FDeadline.stop();
   DropReply();

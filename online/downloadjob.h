@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -41,8 +41,8 @@ public:
   // redirections that are followed) is kept in memory (Body()). Settings'
   // time-out bounds the silence of Probe and Download and the whole
   // transfer of Fetch; its deadline bounds the whole of every job.
-  TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
-               const TNetworkSettings &Settings, QObject *Parent = nullptr);
+  TDownloadJob(TMode Mode, const QString &URL, const QString &FileName, const TNetworkSettings &Settings,
+               QObject *Parent = nullptr);
   ~TDownloadJob() override;
 
   // Download: a body longer than this fails (TooLarge); 0 for no limit.

@@ -11,8 +11,7 @@
 #include <QTableWidget>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
   const QStringList Arguments = QApplication::arguments();
@@ -21,8 +20,7 @@ int main(int argc, char **argv)
     return 2;
   }
   TGeoServiceConfig Config = DefaultGeoServiceConfig();
-  if (Arguments.size() == 3)
-    Config.ApiKey = ReadMapApiKey(Arguments[2]);
+  if (Arguments.size() == 3) Config.ApiKey = ReadMapApiKey(Arguments[2]);
 
   TGeoSearchForm Form(nullptr, Config);
   const QDateTime Now = QDateTime::currentDateTimeUtc();
@@ -30,8 +28,7 @@ int main(int argc, char **argv)
   Form.ReferenceDate = Now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
   Form.ReferenceTimestamp = static_cast<long double>(Now.toMSecsSinceEpoch()) / 1000.0L;
   Form.resize(900, 300);
-  if (Form.exec() != QDialog::Accepted)
-    return 1;
+  if (Form.exec() != QDialog::Accepted) return 1;
   const int Row = Form.SGG->currentRow();
   for (int Column = 0; Column < Form.SGG->columnCount(); ++Column) {
     const QTableWidgetItem *Item = Form.SGG->item(Row, Column);

@@ -28,28 +28,23 @@ constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Centred = Qt::AlignCenter;
 
 const TColumn Columns[] = {
-    {"Location(s) found:", 130, Left}, {"Description", 80, Left},
-    {"Type", 50, Left},                {"Latitude", 80, Centred},
-    {"Longitude", 80, Centred},        {"Elevation(m)", 100, Centred},
-    {"Time Zone ID", 100, Left},       {"Time Zone Name", 120, Centred},
-    {"Offset", 80, Centred},           {"DST Offset", 80, Centred},
-    {"TZ Reference Date", 120, Left},  {"TZ", 0, Left},
+    {"Location(s) found:", 130, Left}, {"Description", 80, Left},        {"Type", 50, Left},
+    {"Latitude", 80, Centred},         {"Longitude", 80, Centred},       {"Elevation(m)", 100, Centred},
+    {"Time Zone ID", 100, Left},       {"Time Zone Name", 120, Centred}, {"Offset", 80, Centred},
+    {"DST Offset", 80, Centred},       {"TZ Reference Date", 120, Left}, {"TZ", 0, Left},
 };
 constexpr int ColumnCount = 12;
 static_assert(std::size(Columns) == ColumnCount);
 
 // Columns widen to the text drawn in them plus 10 pixels, never narrow.
 // The width changes after the paint that found the text too wide.
-void Widen(QHeaderView *Header, int Column, int Needed)
-{
-  if (Header->sectionSize(Column) >= Needed)
-    return;
+void Widen(QHeaderView *Header, int Column, int Needed) {
+  if (Header->sectionSize(Column) >= Needed) return;
   QPointer<QHeaderView> Guard(Header);
   QMetaObject::invokeMethod(
       Header,
       [Guard, Column, Needed] {
-        if (Guard && Guard->sectionSize(Column) < Needed)
-          Guard->resizeSection(Column, Needed);
+        if (Guard && Guard->sectionSize(Column) < Needed) Guard->resizeSection(Column, Needed);
       },
       Qt::QueuedConnection);
 }
@@ -58,13 +53,10 @@ class TWideningDelegate : public QStyledItemDelegate {
 public:
   explicit TWideningDelegate(QTableWidget *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
 
-  void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
-             const QModelIndex &Index) const override
-  {
+  void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override {
     QStyledItemDelegate::paint(Painter, Option, Index);
     const QString Text = Index.data(Qt::DisplayRole).toString();
-    Widen(FGrid->horizontalHeader(), Index.column(),
-          Option.fontMetrics.horizontalAdvance(Text) + 10);
+    Widen(FGrid->horizontalHeader(), Index.column(), Option.fontMetrics.horizontalAdvance(Text) + 10);
   }
 
 private:
@@ -77,28 +69,22 @@ public:
   explicit TWideningHeader(QWidget *Parent) : QHeaderView(Qt::Horizontal, Parent) {}
 
 protected:
-  void paintSection(QPainter *Painter, const QRect &Rect, int Section) const override
-  {
+  void paintSection(QPainter *Painter, const QRect &Rect, int Section) const override {
     QHeaderView::paintSection(Painter, Rect, Section);
-    if (!model())
-      return;
+    if (!model()) return;
     const QString Text = model()->headerData(Section, Qt::Horizontal, Qt::DisplayRole).toString();
-    Widen(const_cast<TWideningHeader *>(this), Section,
-          fontMetrics().horizontalAdvance(Text) + 10);
+    Widen(const_cast<TWideningHeader *>(this), Section, fontMetrics().horizontalAdvance(Text) + 10);
   }
 };
 
-QString Utf8(const std::string &Text)
-{
+QString Utf8(const std::string &Text) {
   return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
 } // namespace
 
 TGeoSearchForm::TGeoSearchForm(QWidget *Owner, const TGeoServiceConfig &Config)
-    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      FConfig(Config)
-{
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FConfig(Config) {
   setObjectName(QStringLiteral("GeoSearchForm"));
   setWindowTitle(QStringLiteral("Tessavine - Geocoding"));
   setModal(true);
@@ -166,11 +152,9 @@ TGeoSearchForm::TGeoSearchForm(QWidget *Owner, const TGeoServiceConfig &Config)
 
 TGeoSearchForm::~TGeoSearchForm() = default;
 
-void TGeoSearchForm::showEvent(QShowEvent *Event)
-{
+void TGeoSearchForm::showEvent(QShowEvent *Event) {
   QDialog::showEvent(Event);
-  if (FShown)
-    return;
+  if (FShown) return;
   FShown = true;
   // The size the owner gave is the size the user keeps.
   setFixedSize(size());
@@ -180,8 +164,7 @@ void TGeoSearchForm::showEvent(QShowEvent *Event)
   QMetaObject::invokeMethod(this, &TGeoSearchForm::StartLookup, Qt::QueuedConnection);
 }
 
-void TGeoSearchForm::StartLookup()
-{
+void TGeoSearchForm::StartLookup() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   FNotice.clear();
   QString Error;
@@ -189,27 +172,23 @@ void TGeoSearchForm::StartLookup()
     RunLookup();
   } catch (const std::exception &E) {
     Error = QString::fromUtf8(E.what());
-    if (Error.isEmpty())
-      Error = QStringLiteral("The place lookup failed.");
+    if (Error.isEmpty()) Error = QStringLiteral("The place lookup failed.");
   } catch (...) {
     Error = QStringLiteral("The place lookup failed.");
   }
   // Whoever put up a wait cursor, the form leaves the default one.
-  while (QApplication::overrideCursor())
-    QApplication::restoreOverrideCursor();
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   FBusy = false;
   ButtonPanel1->setEnabled(true);
   // As in a grid whose first row is current: OK right away takes the first place.
-  if (SGG->rowCount() > 0 && SGG->selectionModel()->selectedRows().isEmpty())
-    SGG->setCurrentCell(0, 0);
+  if (SGG->rowCount() > 0 && SGG->selectionModel()->selectedRows().isEmpty()) SGG->setCurrentCell(0, 0);
   if (!Error.isEmpty())
     ShowOnlineMessage(this, TOnlineMessageKind::Error, Error);
   else if (!FNotice.isEmpty())
     ShowOnlineMessage(this, TOnlineMessageKind::Notice, FNotice);
 }
 
-void TGeoSearchForm::RunLookup()
-{
+void TGeoSearchForm::RunLookup() {
   SGG->setRowCount(0);
   if (!CheckConnection(QUrl(FConfig.BaseURL).host(), FConfig)) {
     FNotice = QStringLiteral("No connection available");
@@ -227,8 +206,7 @@ void TGeoSearchForm::RunLookup()
   }
 }
 
-void TGeoSearchForm::AddRow(const QStringList &Texts)
-{
+void TGeoSearchForm::AddRow(const QStringList &Texts) {
   const int Row = SGG->rowCount();
   SGG->setRowCount(Row + 1);
   for (int Column = 0; Column < ColumnCount; ++Column) {
@@ -240,8 +218,7 @@ void TGeoSearchForm::AddRow(const QStringList &Texts)
 }
 
 QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Elevation,
-                                     const TGTimeZoneRec &Zone, const QString &ReferenceDate)
-{
+                                     const TGTimeZoneRec &Zone, const QString &ReferenceDate) {
   using namespace AngleFormats;
   const auto Raw = NumberFormat::TextToExtended(Zone.RawOffset, NumberFormat::ServiceDecimalSeparator);
   const auto Dst = NumberFormat::TextToExtended(Zone.DstOffset, NumberFormat::ServiceDecimalSeparator);
@@ -263,39 +240,31 @@ QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Ele
   };
 }
 
-QString TGeoSearchForm::ElevationText(const QString &ServiceText)
-{
-  const auto Value = NumberFormat::TextToExtended(ServiceText.toStdString(),
-                                                  NumberFormat::ServiceDecimalSeparator);
-  if (!Value)
-    return {};
+QString TGeoSearchForm::ElevationText(const QString &ServiceText) {
+  const auto Value =
+      NumberFormat::TextToExtended(ServiceText.toStdString(), NumberFormat::ServiceDecimalSeparator);
+  if (!Value) return {};
   return Utf8(NumberFormat::FormatFixed(*Value, 1, NumberFormat::DecimalSeparator()));
 }
 
-void TGeoSearchForm::accept()
-{
-  if (FBusy)
-    return;
+void TGeoSearchForm::accept() {
+  if (FBusy) return;
   const QModelIndexList Rows = SGG->selectionModel()->selectedRows();
   if (Rows.isEmpty()) {
     QDialog::reject();
     return;
   }
   const int Row = Rows.first().row();
-  if (SGG->currentRow() != Row)
-    SGG->setCurrentCell(Row, 0);
+  if (SGG->currentRow() != Row) SGG->setCurrentCell(Row, 0);
   QDialog::accept();
 }
 
-void TGeoSearchForm::reject()
-{
-  if (FBusy)
-    return;
+void TGeoSearchForm::reject() {
+  if (FBusy) return;
   QDialog::reject();
 }
 
-void TGeoSearchForm::closeEvent(QCloseEvent *Event)
-{
+void TGeoSearchForm::closeEvent(QCloseEvent *Event) {
   if (FBusy) {
     Event->ignore();
     return;

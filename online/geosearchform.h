@@ -25,8 +25,7 @@ class TGeoSearchForm : public QDialog {
   Q_OBJECT
 
 public:
-  explicit TGeoSearchForm(QWidget *Owner,
-                          const TGeoServiceConfig &Config = DefaultGeoServiceConfig());
+  explicit TGeoSearchForm(QWidget *Owner, const TGeoServiceConfig &Config = DefaultGeoServiceConfig());
   ~TGeoSearchForm() override;
 
   // Set before showing: the place text as the user typed it, the date-time
@@ -54,8 +53,8 @@ public:
   void reject() override;
 
   // The cell texts of one result row, in column order.
-  static QStringList RowTexts(const TGCodeRec &Result, const QString &Elevation,
-                              const TGTimeZoneRec &Zone, const QString &ReferenceDate);
+  static QStringList RowTexts(const TGCodeRec &Result, const QString &Elevation, const TGTimeZoneRec &Zone,
+                              const QString &ReferenceDate);
   // The elevation as the service writes it, shown with one decimal in the
   // user's number format; empty for a text that is no number.
   static QString ElevationText(const QString &ServiceText);

@@ -15,8 +15,7 @@
 
 namespace {
 
-TSharedValue<TGeoServiceConfig> &CurrentConfig()
-{
+TSharedValue<TGeoServiceConfig> &CurrentConfig() {
   // Holds the values written in TGeoServiceConfig until replaced.
   static TSharedValue<TGeoServiceConfig> Config;
   return Config;
@@ -26,8 +25,7 @@ using THeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // The headers every request sends, the character-set pair of the geocoding
 // request included when asked for.
-THeaders RequestHeaders(bool WithCharset)
-{
+THeaders RequestHeaders(bool WithCharset) {
   THeaders Headers;
   Headers.emplaceBack(QByteArray("Accept"),
                       QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
@@ -36,42 +34,37 @@ THeaders RequestHeaders(bool WithCharset)
     Headers.emplaceBack(QByteArray("Accept-Charset"), QByteArray("UTF-8"));
     Headers.emplaceBack(QByteArray("Content-Encoding"), QByteArray("UTF-8"));
   }
-  Headers.emplaceBack(QByteArray("User-Agent"),
-                      QByteArray("Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US) "
-                                 "AppleWebKit/534.10 (KHTML, like Gecko) "
-                                 "Chrome/8.0.552.224 Safari/534.10"));
+  Headers.emplaceBack(QByteArray("User-Agent"), QByteArray("Mozilla/5.0 (Windows; U; Windows NT 6.1; en-US) "
+                                                           "AppleWebKit/534.10 (KHTML, like Gecko) "
+                                                           "Chrome/8.0.552.224 Safari/534.10"));
   return Headers;
 }
 
 // One GET; the body of its 2xx reply. The messages name no address.
-QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &Config)
-{
+QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &Config) {
   TDownloadJob Job(TDownloadJob::TMode::Fetch, URL, QString(), Config.Network);
   Job.SetRequestHeaders(RequestHeaders(WithCharset));
   Job.SetMaxRedirects(15);
-  if (Job.Run())
-    return Job.Body();
+  if (Job.Run()) return Job.Body();
   switch (Job.Failure()) {
-  case TDownloadJob::TFailure::Address:
-    throw EGeoServiceError(QStringLiteral("The address of the map service is not valid."));
-  case TDownloadJob::TFailure::TimedOut:
-    throw EGeoServiceError(QStringLiteral("The map service did not answer in time."));
-  case TDownloadJob::TFailure::Tls:
-    throw EGeoServiceError(
-        QStringLiteral("The secure connection to the map service could not be made."));
-  case TDownloadJob::TFailure::Status:
-    throw EGeoServiceError(
-        QStringLiteral("The map service answered with the status %1.").arg(Job.HttpStatus()));
-  case TDownloadJob::TFailure::TooLarge:
-    throw EGeoServiceError(QStringLiteral("The reply of the map service is too large."));
-  default:
-    throw EGeoServiceError(QStringLiteral("The map service could not be reached."));
+    case TDownloadJob::TFailure::Address:
+      throw EGeoServiceError(QStringLiteral("The address of the map service is not valid."));
+    case TDownloadJob::TFailure::TimedOut:
+      throw EGeoServiceError(QStringLiteral("The map service did not answer in time."));
+    case TDownloadJob::TFailure::Tls:
+      throw EGeoServiceError(QStringLiteral("The secure connection to the map service could not be made."));
+    case TDownloadJob::TFailure::Status:
+      throw EGeoServiceError(
+          QStringLiteral("The map service answered with the status %1.").arg(Job.HttpStatus()));
+    case TDownloadJob::TFailure::TooLarge:
+      throw EGeoServiceError(QStringLiteral("The reply of the map service is too large."));
+    default:
+      throw EGeoServiceError(QStringLiteral("The map service could not be reached."));
   }
 }
 
 // The document element of a well-formed reply.
-QDomElement ReadDocument(const QByteArray &Body, QDomDocument &Document)
-{
+QDomElement ReadDocument(const QByteArray &Body, QDomDocument &Document) {
   QString Error;
   int Line = 0;
   int Column = 0;
@@ -85,72 +78,49 @@ QDomElement ReadDocument(const QByteArray &Body, QDomDocument &Document)
 }
 
 // The text content of a node: all text inside it, without markup.
-QString TextOf(const QDomNode &Node)
-{
-  if (Node.isElement())
-    return Node.toElement().text();
-  if (Node.isCharacterData())
-    return Node.nodeValue();
+QString TextOf(const QDomNode &Node) {
+  if (Node.isElement()) return Node.toElement().text();
+  if (Node.isCharacterData()) return Node.nodeValue();
   return {};
 }
 
-QString TextOfChild(const QDomNode &Parent, const QString &Name)
-{
+QString TextOfChild(const QDomNode &Parent, const QString &Name) {
   return TextOf(Parent.firstChildElement(Name));
 }
 
-QString StatusOf(const QDomElement &Root)
-{
-  return TextOfChild(Root, QStringLiteral("status")).toUpper();
-}
+QString StatusOf(const QDomElement &Root) { return TextOfChild(Root, QStringLiteral("status")).toUpper(); }
 
-bool IsOk(const QString &Status)
-{
-  return Status == QLatin1String("OK");
-}
+bool IsOk(const QString &Status) { return Status == QLatin1String("OK"); }
 
 // A query value: percent-encoded UTF-8 (commas may stay as they are), each
 // blank a "+" when asked for.
-QString QueryValue(const QString &Text, bool KeepCommas, bool BlanksAsPlus)
-{
+QString QueryValue(const QString &Text, bool KeepCommas, bool BlanksAsPlus) {
   QByteArray Keep;
-  if (KeepCommas)
-    Keep += ',';
-  if (BlanksAsPlus)
-    Keep += ' ';
+  if (KeepCommas) Keep += ',';
+  if (BlanksAsPlus) Keep += ' ';
   QByteArray Encoded = QUrl::toPercentEncoding(Text, Keep);
-  if (BlanksAsPlus)
-    Encoded.replace(' ', '+');
+  if (BlanksAsPlus) Encoded.replace(' ', '+');
   return QString::fromLatin1(Encoded);
 }
 
-QString KeyPart(const TGeoServiceConfig &Config)
-{
-  return Config.ApiKey.isEmpty() ? QString() : QStringLiteral("&key=") + QueryValue(Config.ApiKey, false, false);
+QString KeyPart(const TGeoServiceConfig &Config) {
+  return Config.ApiKey.isEmpty() ? QString()
+                                 : QStringLiteral("&key=") + QueryValue(Config.ApiKey, false, false);
 }
 
-QString CoordinatePart(const std::string &Text)
-{
+QString CoordinatePart(const std::string &Text) {
   const auto Value = NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator);
   return Value ? QString::fromStdString(NumberFormat::FormatShortest(*Value, '.')) : QString();
 }
 
 } // namespace
 
-TGeoServiceConfig DefaultGeoServiceConfig()
-{
-  return CurrentConfig().Get();
-}
+TGeoServiceConfig DefaultGeoServiceConfig() { return CurrentConfig().Get(); }
 
-void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config)
-{
-  CurrentConfig().Set(Config);
-}
+void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config) { CurrentConfig().Set(Config); }
 
-QString ReadMapApiKey(const QString &IniFileName)
-{
-  if (IniFileName.isEmpty())
-    return {};
+QString ReadMapApiKey(const QString &IniFileName) {
+  if (IniFileName.isEmpty()) return {};
   try {
     const TIniFile Ini(IniFileName);
     return Ini.ReadString(QStringLiteral("Orvatide"), QStringLiteral("MapApiKey"), QString()).trimmed();
@@ -161,78 +131,65 @@ QString ReadMapApiKey(const QString &IniFileName)
   }
 }
 
-std::string CutUtf8(const QString &Text, std::size_t Width)
-{
+std::string CutUtf8(const QString &Text, std::size_t Width) {
   std::string Bytes = Text.toStdString();
-  if (Bytes.size() <= Width)
-    return Bytes;
+  if (Bytes.size() <= Width) return Bytes;
   std::size_t End = Width;
   // Back over continuation bytes to the start of the character that the
   // width cuts, unless the width ends exactly after a whole one.
-  while (End > 0 && (static_cast<unsigned char>(Bytes[End]) & 0xC0) == 0x80)
-    --End;
+  while (End > 0 && (static_cast<unsigned char>(Bytes[End]) & 0xC0) == 0x80) --End;
   Bytes.resize(End);
   return Bytes;
 }
 
-QString StatusToText(const QString &Status)
-{
+QString StatusToText(const QString &Status) {
   const QChar First = Status.isEmpty() ? QChar() : Status.front().toUpper();
   switch (First.unicode()) {
-  case 'I':
-    return QStringLiteral("Invalid request");
-  case 'O':
-    return QStringLiteral("Quota has exceeded");
-  case 'R':
-    return QStringLiteral("Request Denied");
-  case 'Z':
-    return QStringLiteral("No results");
-  default:
-    return QStringLiteral("Unknown error");
+    case 'I':
+      return QStringLiteral("Invalid request");
+    case 'O':
+      return QStringLiteral("Quota has exceeded");
+    case 'R':
+      return QStringLiteral("Request Denied");
+    case 'Z':
+      return QStringLiteral("No results");
+    default:
+      return QStringLiteral("Unknown error");
   }
 }
 
-QString GeoCodeURL(const QString &Address, const TGeoServiceConfig &Config)
-{
-  return Config.BaseURL + QStringLiteral("/maps/api/geocode/xml?address=") +
-         QueryValue(Address, true, true) + QStringLiteral(",&language=EN&sensor=false") +
-         KeyPart(Config);
+QString GeoCodeURL(const QString &Address, const TGeoServiceConfig &Config) {
+  return Config.BaseURL + QStringLiteral("/maps/api/geocode/xml?address=") + QueryValue(Address, true, true) +
+         QStringLiteral(",&language=EN&sensor=false") + KeyPart(Config);
 }
 
-QString ElevationURL(const QString &LatLng, const TGeoServiceConfig &Config)
-{
+QString ElevationURL(const QString &LatLng, const TGeoServiceConfig &Config) {
   return Config.BaseURL + QStringLiteral("/maps/api/elevation/xml?locations=") +
          QueryValue(LatLng, true, false) + QStringLiteral("&sensor=false") + KeyPart(Config);
 }
 
-QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config)
-{
+QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config) {
   std::string Stamp = NumberFormat::FormatFixed(Timestamp, 3, '.');
-  if (Stamp.empty())
-    Stamp = "0.000";
+  if (Stamp.empty()) Stamp = "0.000";
   return Config.BaseURL + QStringLiteral("/maps/api/timezone/xml?location=") +
          QueryValue(LatLng, true, false) + QStringLiteral("&timestamp=") + QString::fromStdString(Stamp) +
          QStringLiteral("&language=EN&sensor=false") + KeyPart(Config);
 }
 
-QString ResultLatLng(const TGCodeRec &Result)
-{
+QString ResultLatLng(const TGCodeRec &Result) {
   const std::string Lat = CoordinatePart(Result.Lat).toStdString();
   const std::string Lng = CoordinatePart(Result.Lng).toStdString();
   return QString::fromStdString(AngleFormats::JoinLatLng(Lat, Lng));
 }
 
-TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body)
-{
+TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body) {
   QDomDocument Document;
   const QDomElement Root = ReadDocument(Body, Document);
   TGeoCodeReply Reply;
   Reply.Status = StatusOf(Root);
-  if (!IsOk(Reply.Status))
-    return Reply;
+  if (!IsOk(Reply.Status)) return Reply;
   for (QDomNode Node = Root.firstChild(); !Node.isNull(); Node = Node.nextSibling()) {
-    if (Node.nodeName() != QLatin1String("result"))
-      continue;
+    if (Node.nodeName() != QLatin1String("result")) continue;
     TGCodeRec &Rec = Reply.Results.emplace_back();
     const QDomElement FirstType = Node.firstChildElement(QStringLiteral("type"));
     if (!FirstType.isNull()) {
@@ -242,8 +199,7 @@ TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body)
         Rec.SecondType = CutUtf8(TextOf(Next), TypeWidth);
     }
     const QDomElement Address = Node.firstChildElement(QStringLiteral("formatted_address"));
-    if (!Address.isNull())
-      Rec.Address = CutUtf8(TextOf(Address), AddressWidth);
+    if (!Address.isNull()) Rec.Address = CutUtf8(TextOf(Address), AddressWidth);
     const QDomElement Geometry = Node.firstChildElement(QStringLiteral("geometry"));
     if (!Geometry.isNull()) {
       const QDomElement Location = Geometry.firstChildElement(QStringLiteral("location"));
@@ -254,31 +210,27 @@ TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body)
   return Reply;
 }
 
-TElevationReply ReadElevationReply(const QByteArray &Body)
-{
+TElevationReply ReadElevationReply(const QByteArray &Body) {
   QDomDocument Document;
   const QDomElement Root = ReadDocument(Body, Document);
   TElevationReply Reply;
   Reply.Status = StatusOf(Root);
   if (IsOk(Reply.Status))
-    Reply.Elevation = TextOfChild(Root.firstChildElement(QStringLiteral("result")),
-                                  QStringLiteral("elevation"));
+    Reply.Elevation =
+        TextOfChild(Root.firstChildElement(QStringLiteral("result")), QStringLiteral("elevation"));
   return Reply;
 }
 
-TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body)
-{
+TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body) {
   QDomDocument Document;
   const QDomElement Root = ReadDocument(Body, Document);
   TTimeZoneReply Reply;
   Reply.Status = StatusOf(Root);
-  if (!IsOk(Reply.Status))
-    return Reply;
+  if (!IsOk(Reply.Status)) return Reply;
   // A missing element leaves its field at the initial value.
   auto Read = [&Root](const char *Name, std::string &Field, std::size_t Width) {
     const QDomElement Element = Root.firstChildElement(QLatin1String(Name));
-    if (!Element.isNull())
-      Field = CutUtf8(TextOf(Element), Width);
+    if (!Element.isNull()) Field = CutUtf8(TextOf(Element), Width);
   };
   Read("dst_offset", Reply.Zone.DstOffset, OffsetWidth);
   Read("time_zone_id", Reply.Zone.TimeZoneId, ZoneTextWidth);
@@ -287,13 +239,11 @@ TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body)
   return Reply;
 }
 
-TGCodeArray GetGeoCode(const QString &Address, QWidget *Parent)
-{
+TGCodeArray GetGeoCode(const QString &Address, QWidget *Parent) {
   return GetGeoCode(Address, DefaultGeoServiceConfig(), Parent);
 }
 
-TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config, QWidget *Parent)
-{
+TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config, QWidget *Parent) {
   TGeoCodeReply Reply = ReadGeoCodeReply(Fetch(GeoCodeURL(Address, Config), true, Config));
   if (!IsOk(Reply.Status))
     ShowOnlineMessage(Parent, TOnlineMessageKind::Notice,
@@ -301,24 +251,18 @@ TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config, 
   return std::move(Reply.Results);
 }
 
-QString GetElevation(const QString &LatLng)
-{
-  return GetElevation(LatLng, DefaultGeoServiceConfig());
-}
+QString GetElevation(const QString &LatLng) { return GetElevation(LatLng, DefaultGeoServiceConfig()); }
 
-QString GetElevation(const QString &LatLng, const TGeoServiceConfig &Config)
-{
+QString GetElevation(const QString &LatLng, const TGeoServiceConfig &Config) {
   return ReadElevationReply(Fetch(ElevationURL(LatLng, Config), false, Config)).Elevation;
 }
 
-void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp, QWidget *Parent)
-{
+void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp, QWidget *Parent) {
   GetTimeZone(LatLng, Rec, Timestamp, DefaultGeoServiceConfig(), Parent);
 }
 
 void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp,
-                 const TGeoServiceConfig &Config, QWidget *Parent)
-{
+                 const TGeoServiceConfig &Config, QWidget *Parent) {
   Rec = TGTimeZoneRec{};
   const TTimeZoneReply Reply =
       ReadTimeZoneReply(Fetch(TimeZoneURL(LatLng, Timestamp, Config), false, Config));

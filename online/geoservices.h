@@ -51,8 +51,7 @@ QString ReadMapApiKey(const QString &IniFileName);
 // A failure of a request that the caller reports.
 class EGeoServiceError : public std::runtime_error {
 public:
-  explicit EGeoServiceError(const QString &Message)
-      : std::runtime_error(Message.toStdString()) {}
+  explicit EGeoServiceError(const QString &Message) : std::runtime_error(Message.toStdString()) {}
   QString Message() const { return QString::fromUtf8(what()); }
 };
 
@@ -81,10 +80,10 @@ using TGCodeArray = std::vector<TGCodeRec>;
 // The time-zone answer for one place; the offsets are the service's decimal
 // texts of seconds (standard offset, and daylight saving at the instant).
 struct TGTimeZoneRec {
-  std::string TimeZoneId;        // ZoneTextWidth
-  std::string TimeZoneName;      // ZoneTextWidth
-  std::string RawOffset = "0";   // OffsetWidth
-  std::string DstOffset = "0";   // OffsetWidth
+  std::string TimeZoneId;      // ZoneTextWidth
+  std::string TimeZoneName;    // ZoneTextWidth
+  std::string RawOffset = "0"; // OffsetWidth
+  std::string DstOffset = "0"; // OffsetWidth
 };
 
 // True when the configured DNS server answers an A query for Host (class
@@ -98,8 +97,7 @@ bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config);
 // that is not OK shows "Location Not Found: " and the status text as a notice
 // (over Parent) and gives no results.
 TGCodeArray GetGeoCode(const QString &Address, QWidget *Parent = nullptr);
-TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config,
-                       QWidget *Parent = nullptr);
+TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config, QWidget *Parent = nullptr);
 
 // The elevation in metres as the service writes it, or empty text when its
 // status is not OK (nothing shown). LatLng: "lat,lng" in decimal degrees
@@ -111,8 +109,7 @@ QString GetElevation(const QString &LatLng, const TGeoServiceConfig &Config);
 // place and instant (seconds since 1970-01-01 00:00 UTC). A status that is
 // not OK shows "Time Zone Not Found: " and the status text as a notice and
 // leaves Rec at its initial values.
-void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp,
-                 QWidget *Parent = nullptr);
+void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp, QWidget *Parent = nullptr);
 void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp,
                  const TGeoServiceConfig &Config, QWidget *Parent = nullptr);
 

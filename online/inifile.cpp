@@ -46,8 +46,7 @@ bool WritableName(const QString &Name, bool isKey) {
   if (Name.contains(QLatin1Char('\n')) || Name.contains(QLatin1Char('\r'))) return false;
   if (!isKey) return true;
   const QString t = Name.trimmed();
-  return !t.isEmpty() && !t.contains(QLatin1Char('=')) && !t.startsWith(QLatin1Char('[')) &&
-         !IsComment(t);
+  return !t.isEmpty() && !t.contains(QLatin1Char('=')) && !t.startsWith(QLatin1Char('[')) && !IsComment(t);
 }
 
 // The text that reads back as Value.
@@ -87,8 +86,7 @@ void TIniFile::SetText(const QByteArray &bytes) {
     const QString text = DecodeTextLine(line.Bytes);
     FLines.append({std::move(line), text});
   }
-  if (!FLines.isEmpty() && !FLines.front().Source.Ending.isEmpty())
-    FEnding = FLines.front().Source.Ending;
+  if (!FLines.isEmpty() && !FLines.front().Source.Ending.isEmpty()) FEnding = FLines.front().Source.Ending;
 }
 
 void TIniFile::SetLine(int index, const QString &text) {
@@ -202,8 +200,7 @@ QString TIniFile::Text() const {
 
 void TIniFile::UpdateFile() {
   if (!FModified) return;
-  if (FFileName.isEmpty())
-    throw EFileError(QStringLiteral("No folder is known for the settings file."));
+  if (FFileName.isEmpty()) throw EFileError(QStringLiteral("No folder is known for the settings file."));
   const QString folder = QFileInfo(FFileName).absolutePath();
   if (!QDir().mkpath(folder))
     throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the settings file.")

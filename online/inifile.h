@@ -69,12 +69,12 @@ private:
   void SetText(const QByteArray &bytes);
   void SetLine(int index, const QString &text);
   void InsertLine(int index, const QString &text);
-  int FindSection(const QString &Section) const;      // header line or -1
-  int SectionEnd(int headerLine) const;                // one past its last line
+  int FindSection(const QString &Section) const; // header line or -1
+  int SectionEnd(int headerLine) const;          // one past its last line
   int FindKey(int headerLine, const QString &Key) const;
 
   QString FFileName;
-  QByteArray FBom;                         // a UTF-8 byte order mark, kept
+  QByteArray FBom;                              // a UTF-8 byte order mark, kept
   QByteArray FEnding = QByteArrayLiteral("\n"); // the line end of new lines
   QList<TLine> FLines;
   bool FModified = false;

@@ -8,16 +8,13 @@
 
 namespace {
 
-TSharedValue<OnlineMessageSink> &CurrentSink()
-{
+TSharedValue<OnlineMessageSink> &CurrentSink() {
   static TSharedValue<OnlineMessageSink> Sink;
   return Sink;
 }
 
-void PlainBox(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text)
-{
-  QMessageBox Box(Kind == TOnlineMessageKind::Error ? QMessageBox::Critical
-                                                    : QMessageBox::Information,
+void PlainBox(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) {
+  QMessageBox Box(Kind == TOnlineMessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
                   QApplication::applicationName(), Text, QMessageBox::Ok, Parent);
   Box.setTextFormat(Qt::PlainText);
   Box.exec();
@@ -25,15 +22,13 @@ void PlainBox(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text)
 
 } // namespace
 
-OnlineMessageSink SetOnlineMessageSink(OnlineMessageSink Sink)
-{
+OnlineMessageSink SetOnlineMessageSink(OnlineMessageSink Sink) {
   OnlineMessageSink Previous = CurrentSink().Get();
   CurrentSink().Set(std::move(Sink));
   return Previous;
 }
 
-void ShowOnlineMessage(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) noexcept
-{
+void ShowOnlineMessage(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) noexcept {
   try {
     const OnlineMessageSink Sink = CurrentSink().Get();
     if (Sink)

@@ -11,8 +11,7 @@ class QWidget;
 
 enum class TOnlineMessageKind { Notice, Error };
 
-using OnlineMessageSink =
-    std::function<void(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text)>;
+using OnlineMessageSink = std::function<void(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text)>;
 
 // Installs the sink; returns the one it replaces (empty for the plain boxes).
 OnlineMessageSink SetOnlineMessageSink(OnlineMessageSink Sink);

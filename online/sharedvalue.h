@@ -4,16 +4,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-template <class T> class TSharedValue
-{
+template <class T>
+class TSharedValue {
 public:
-  T Get()
-  {
+  T Get() {
     QMutexLocker Lock(&FMutex);
     return FValue;
   }
-  void Set(const T &Value)
-  {
+  void Set(const T &Value) {
     QMutexLocker Lock(&FMutex);
     FValue = Value;
   }

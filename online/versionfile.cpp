@@ -8,8 +8,7 @@ const QString ApplicationTitle = QStringLiteral("Orvatide");
 
 } // namespace
 
-TVersionFileEntry ParseVersionFile(const QByteArray &Text)
-{
+TVersionFileEntry ParseVersionFile(const QByteArray &Text) {
   const TIniFile Ini = TIniFile::FromText(Text);
   TVersionFileEntry Entry;
   Entry.CurrentVersion =

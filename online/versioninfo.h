@@ -8,8 +8,8 @@
 
 // The names read from the version block, in the order of the list that
 // GetVersionInfo returns.
-inline constexpr std::array<const char *, 4> VersionKeys = {
-    "FileVersion", "LegalCopyright", "ProductName", "ProductVersion"};
+inline constexpr std::array<const char *, 4> VersionKeys = {"FileVersion", "LegalCopyright", "ProductName",
+                                                            "ProductVersion"};
 
 // A version block: name -> value. Names outside VersionKeys are ignored.
 using TVersionBlock = QHash<QString, QString>;

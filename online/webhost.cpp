@@ -4,20 +4,12 @@
 #error "ORVATIDE_WEB_HOST must be defined by the build"
 #endif
 
-QString WebHost()
-{
+QString WebHost() {
   QString Host = QStringLiteral(ORVATIDE_WEB_HOST).trimmed();
-  while (Host.endsWith(QLatin1Char('/')))
-    Host.chop(1);
+  while (Host.endsWith(QLatin1Char('/'))) Host.chop(1);
   return Host;
 }
 
-QString VersionFileURL()
-{
-  return WebHost() + QStringLiteral("/releases/Quillane.ver");
-}
+QString VersionFileURL() { return WebHost() + QStringLiteral("/releases/Quillane.ver"); }
 
-QString MottoFileURL()
-{
-  return WebHost() + QStringLiteral("/downloads/Quillane.mot");
-}
+QString MottoFileURL() { return WebHost() + QStringLiteral("/downloads/Quillane.mot"); }

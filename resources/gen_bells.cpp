@@ -21,29 +21,29 @@ constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Partial {
-  double ratio;  // frequency relative to the strike tone
-  double level;  // initial amplitude
-  double decay;  // time constant in seconds
+  double ratio; // frequency relative to the strike tone
+  double level; // initial amplitude
+  double decay; // time constant in seconds
 };
 
 struct Bell {
-  double strike;    // strike tone, Hz
-  double seconds;   // length of the sound
+  double strike;     // strike tone, Hz
+  double seconds;    // length of the sound
   double brightness; // weight of the upper partials
-  double beat;      // beating of the lower partials, Hz
+  double beat;       // beating of the lower partials, Hz
 };
 
 // Partials of a minor-third church bell, relative to the nominal (strike).
 const Partial kPartials[] = {
-    {0.500, 0.55, 1.30},  // hum
-    {1.000, 0.80, 0.95},  // prime (fundamental)
-    {1.183, 0.60, 0.80},  // tierce (minor third)
-    {1.506, 0.35, 0.60},  // quint
-    {2.000, 1.00, 0.55},  // nominal
-    {2.514, 0.45, 0.35},  // upper third
-    {2.662, 0.30, 0.30},  // fourth
-    {3.011, 0.28, 0.25},  // upper fifth
-    {4.166, 0.18, 0.16},  // upper octave
+    {0.500, 0.55, 1.30}, // hum
+    {1.000, 0.80, 0.95}, // prime (fundamental)
+    {1.183, 0.60, 0.80}, // tierce (minor third)
+    {1.506, 0.35, 0.60}, // quint
+    {2.000, 1.00, 0.55}, // nominal
+    {2.514, 0.45, 0.35}, // upper third
+    {2.662, 0.30, 0.30}, // fourth
+    {3.011, 0.28, 0.25}, // upper fifth
+    {4.166, 0.18, 0.16}, // upper octave
     {5.433, 0.10, 0.11},
 };
 
@@ -55,9 +55,7 @@ void put32(std::vector<std::uint8_t> &b, std::uint32_t v) {
   put16(b, v & 0xFFFF);
   put16(b, v >> 16);
 }
-void putTag(std::vector<std::uint8_t> &b, const char *tag) {
-  b.insert(b.end(), tag, tag + 4);
-}
+void putTag(std::vector<std::uint8_t> &b, const char *tag) { b.insert(b.end(), tag, tag + 4); }
 
 std::vector<std::uint8_t> makeBell(const Bell &bell) {
   const int frames = static_cast<int>(bell.seconds * kRate);
@@ -116,12 +114,12 @@ std::vector<std::uint8_t> makeBell(const Bell &bell) {
   putTag(b, "WAVE");
   putTag(b, "fmt ");
   put32(b, 16);
-  put16(b, 1);           // PCM
-  put16(b, 2);           // stereo
+  put16(b, 1); // PCM
+  put16(b, 2); // stereo
   put32(b, kRate);
-  put32(b, kRate * 4u);  // bytes per second
-  put16(b, 4);           // block align
-  put16(b, 16);          // bits per sample
+  put32(b, kRate * 4u); // bytes per second
+  put16(b, 4);          // block align
+  put16(b, 16);         // bits per sample
   putTag(b, "data");
   put32(b, dataBytes);
   for (int i = 0; i < frames; ++i) {
@@ -143,18 +141,17 @@ int main(int argc, char **argv) {
   // Bell0 rings every ticked period, Bell1 the periods of the hour's own
   // ruler; Bell2 .. Bell4 are further bells for the sound test.
   const Bell bells[5] = {
-      {1318.5, 1.70, 0.80, 1.6}, // E6, a light hand bell
-      {987.77, 1.80, 0.70, 1.1}, // B5, fuller and longer
-      {1174.7, 1.75, 0.90, 2.0}, // D6
-      {783.99, 1.78, 0.60, 0.9}, // G5, a deeper bell
+      {1318.5, 1.70, 0.80, 1.6},  // E6, a light hand bell
+      {987.77, 1.80, 0.70, 1.1},  // B5, fuller and longer
+      {1174.7, 1.75, 0.90, 2.0},  // D6
+      {783.99, 1.78, 0.60, 0.9},  // G5, a deeper bell
       {1567.98, 1.72, 1.00, 2.4}, // G6, a bright small bell
   };
   for (int n = 0; n < 5; ++n) {
     const std::string path = std::string(argv[1]) + "/Bell" + std::to_string(n);
     const std::vector<std::uint8_t> data = makeBell(bells[n]);
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(data.data()),
-              static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
     if (!out) {
       std::fprintf(stderr, "gen_bells: cannot write %s\n", path.c_str());
       return 1;

@@ -36,8 +36,7 @@ Vec fromLonLat(double lon, double lat) {
 
 // Hashed lattice values and a smooth 3-D value noise.
 double lattice(int x, int y, int z, std::uint32_t seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
-                    static_cast<std::uint32_t>(y) * 668265263u +
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
                     static_cast<std::uint32_t>(z) * 2147483647u + seed * 2654435761u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
@@ -77,22 +76,22 @@ struct Mare {
 
 // The maria of the near side, roughly where they are.
 const Mare kMaria[] = {
-    {-17, 33, 18, 14, 0.40},  // Imbrium
-    {18, 27, 11, 10, 0.40},   // Serenitatis
-    {30, 8, 13, 10, 0.42},    // Tranquillitatis
-    {0, 20, 12, 8, 0.22},     // between Imbrium and Serenitatis
-    {59, 17, 7, 6, 0.42},     // Crisium
-    {52, -6, 8, 10, 0.36},    // Fecunditatis
-    {35, -15, 5, 5, 0.36},    // Nectaris
-    {-16, -20, 11, 8, 0.34},  // Nubium
-    {-39, -24, 6, 6, 0.36},   // Humorum
-    {-55, 15, 15, 26, 0.38},  // Oceanus Procellarum
-    {-35, 0, 12, 10, 0.30},   // Procellarum, southern part and Insularum
-    {-22, -9, 6, 5, 0.30},    // Cognitum
-    {2, 57, 35, 4, 0.30},     // Frigoris
-    {4, 13, 5, 4, 0.30},      // Vaporum
-    {-64, 56, 10, 5, 0.20},   // Sinus Roris
-    {-45, 44, 7, 4, 0.25},    // Sinus Iridum and around
+    {-17, 33, 18, 14, 0.40}, // Imbrium
+    {18, 27, 11, 10, 0.40},  // Serenitatis
+    {30, 8, 13, 10, 0.42},   // Tranquillitatis
+    {0, 20, 12, 8, 0.22},    // between Imbrium and Serenitatis
+    {59, 17, 7, 6, 0.42},    // Crisium
+    {52, -6, 8, 10, 0.36},   // Fecunditatis
+    {35, -15, 5, 5, 0.36},   // Nectaris
+    {-16, -20, 11, 8, 0.34}, // Nubium
+    {-39, -24, 6, 6, 0.36},  // Humorum
+    {-55, 15, 15, 26, 0.38}, // Oceanus Procellarum
+    {-35, 0, 12, 10, 0.30},  // Procellarum, southern part and Insularum
+    {-22, -9, 6, 5, 0.30},   // Cognitum
+    {2, 57, 35, 4, 0.30},    // Frigoris
+    {4, 13, 5, 4, 0.30},     // Vaporum
+    {-64, 56, 10, 5, 0.20},  // Sinus Roris
+    {-45, 44, 7, 4, 0.25},   // Sinus Iridum and around
 };
 
 struct RayCrater {
@@ -105,18 +104,16 @@ struct RayCrater {
 };
 
 const RayCrater kRayCraters[] = {
-    {-11, -43, 1.5, 40, 0.42, 16, 7},   // Tycho
-    {-20, 10, 1.7, 16, 0.38, 12, 11},   // Copernicus
-    {-38, 8, 0.9, 10, 0.30, 10, 13},    // Kepler
-    {-47, 24, 0.8, 7, 0.45, 8, 17},     // Aristarchus
-    {47, 16, 0.8, 9, 0.28, 7, 19},      // Proclus
-    {-3, -36, 0.7, 5, 0.18, 6, 23},     // a small fresh crater in the south
+    {-11, -43, 1.5, 40, 0.42, 16, 7}, // Tycho
+    {-20, 10, 1.7, 16, 0.38, 12, 11}, // Copernicus
+    {-38, 8, 0.9, 10, 0.30, 10, 13},  // Kepler
+    {-47, 24, 0.8, 7, 0.45, 8, 17},   // Aristarchus
+    {47, 16, 0.8, 9, 0.28, 7, 19},    // Proclus
+    {-3, -36, 0.7, 5, 0.18, 6, 23},   // a small fresh crater in the south
 };
 
 // Angle in degrees between two unit vectors.
-double angleBetween(const Vec &a, const Vec &b) {
-  return std::acos(std::clamp(dot(a, b), -1.0, 1.0)) / kDeg;
-}
+double angleBetween(const Vec &a, const Vec &b) { return std::acos(std::clamp(dot(a, b), -1.0, 1.0)) / kDeg; }
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -227,7 +224,8 @@ int main(int argc, char **argv) {
             }
             const double fade = std::exp(-a / c.rayLength);
             const double streak = 0.6 + 0.8 * fbm(p, 30.0, 2, 40 + static_cast<std::uint32_t>(k));
-            albedo += c.strength * 0.32 * std::min(ray, 1.0) * streak * fade * clamp01((a - c.radius) / c.radius);
+            albedo +=
+                c.strength * 0.32 * std::min(ray, 1.0) * streak * fade * clamp01((a - c.radius) / c.radius);
             // Bright halo, rim and floor of the crater itself.
             albedo += c.strength * 0.45 * std::exp(-std::pow(a / (2.0 * c.radius), 2.0));
             if (a < c.radius) albedo -= c.strength * 0.25 * (1.0 - a / c.radius);

@@ -107,7 +107,8 @@ QImage Logo() {
   font.setBold(true);
   font.setPixelSize(26);
   const QRectF room(40.0, 0.0, 148.0, 38.0);
-  while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(QStringLiteral("Tessavine")) > room.width())
+  while (font.pixelSize() > 8 &&
+         QFontMetricsF(font).horizontalAdvance(QStringLiteral("Tessavine")) > room.width())
     font.setPixelSize(font.pixelSize() - 1);
   p.setFont(font);
   p.setPen(QColor(0x2a, 0x3f, 0x7a));

@@ -115,7 +115,8 @@ RecalcResult Recalculate(const RecalcInput &in) {
 
   // The Sun at the current instant, in dynamical time.
   const int dT = DeltaTAt(r.CivilJulianDay);
-  const Extended lambda = SunApparentLongitude(static_cast<Extended>(dT) / 86400.0L + (r.CivilJulianDay - zone));
+  const Extended lambda =
+      SunApparentLongitude(static_cast<Extended>(dT) / 86400.0L + (r.CivilJulianDay - zone));
   r.SunPosition = LongitudeToZodiacText(lambda);
 
   // The events of the UT date of the instant, in civil time.
@@ -139,10 +140,18 @@ RecalcResult Recalculate(const RecalcInput &in) {
     const Extended A4 = AngularDistance(set, solarMidnight);
     Extended s;
     switch (q) {
-    case 1: s = AngularDistance(solarMidnight, t) * HalfPi / A1; break;
-    case 2: s = AngularDistance(rise, t) * HalfPi / A2 + HalfPi; break;
-    case 3: s = AngularDistance(transit, t) * HalfPi / A3 + Pi; break;
-    default: s = AngularDistance(set, t) * HalfPi / A4 + ThreeHalfPi; break;
+      case 1:
+        s = AngularDistance(solarMidnight, t) * HalfPi / A1;
+        break;
+      case 2:
+        s = AngularDistance(rise, t) * HalfPi / A2 + HalfPi;
+        break;
+      case 3:
+        s = AngularDistance(transit, t) * HalfPi / A3 + Pi;
+        break;
+      default:
+        s = AngularDistance(set, t) * HalfPi / A4 + ThreeHalfPi;
+        break;
     }
     int H, N, S;
     AngleToTime(s, H, N, S);

@@ -1,11 +1,11 @@
 #pragma once
 // Apparent (temporal-hour) time and the planetary rulers: the clock's
 // recalculation as a function, without any window.
-#include "extended.h"
-#include "planets.h"
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include "extended.h"
+#include "planets.h"
 
 namespace DTPlanetaryClock {
 
@@ -29,32 +29,32 @@ struct LocalDateTime {
 };
 
 struct RecalcInput {
-  LocalDateTime Now;          // civil date and time at the place
-  Extended Latitude = 0.0L;   // degrees, north positive
-  Extended Longitude = 0.0L;  // degrees, east positive
-  Extended Zone = 0.0L;       // offset of civil time from UT, days east positive
-  int Language = clEnglish;   // face language (ClockLanguage)
-  int HourRuler = 0;          // rulers of the previous recalculation
+  LocalDateTime Now;         // civil date and time at the place
+  Extended Latitude = 0.0L;  // degrees, north positive
+  Extended Longitude = 0.0L; // degrees, east positive
+  Extended Zone = 0.0L;      // offset of civil time from UT, days east positive
+  int Language = clEnglish;  // face language (ClockLanguage)
+  int HourRuler = 0;         // rulers of the previous recalculation
   int PlanetaryRuler = 0;
 };
 
 struct RecalcResult {
   Extended CivilJulianDay = 0.0L;
   std::string CivilTimeText;
-  std::string SunPosition;              // zodiac text of the Sun's longitude
+  std::string SunPosition; // zodiac text of the Sun's longitude
   Extended Sunrise = 0.0L, Transit = 0.0L, Sunset = 0.0L;
-  bool Valid = false;                   // the Sun rises and sets
+  bool Valid = false; // the Sun rises and sets
   Extended SolarJulianDay = 0.0L;
   int HourRuler = 0, PlanetaryRuler = 0;
-  std::string HourRulerName;            // "Civil Time" when !Valid
+  std::string HourRulerName; // "Civil Time" when !Valid
   TColor HourRulerColor = 0;
   // Only meaningful when Valid; otherwise the period ruler keeps its name
   // and colour.
   std::string PlanetaryRulerName;
   TColor PlanetaryRulerColor = 0;
-  int Month = 1, Day = 1, WeekDay = 1;  // date for the face
-  bool MoonPhaseValid = false;          // the two new Moons differ (and the
-                                        // offset is finite and within a day)
+  int Month = 1, Day = 1, WeekDay = 1; // date for the face
+  bool MoonPhaseValid = false;         // the two new Moons differ (and the
+                                       // offset is finite and within a day)
   Extended MoonPhase = 0.0L;
   std::uint16_t Hour = 0, Minute = 0, Second = 0; // time the hands show
 };

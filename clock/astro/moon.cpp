@@ -19,8 +19,8 @@ Extended LunationNumber(int Year, int Month, int Day) {
 Extended NewMoonTD(Extended k) {
   const Extended T = k / 1236.85L;
   const Extended T2 = T * T;
-  const Extended JDE = 2451550.09765L + 29.530588853L * k +
-                       T2 * (0.0001337L + T * (-0.00000015L + T * 0.00000000073L));
+  const Extended JDE =
+      2451550.09765L + 29.530588853L * k + T2 * (0.0001337L + T * (-0.00000015L + T * 0.00000000073L));
   const Extended M = Rad(2.5534L + 29.10535669L * k + T2 * (-0.0000218L - 0.00000011L * T));
   const Extended Mm =
       Rad(201.5643L + 385.81693528L * k + T2 * (0.0107438L + T * (0.00001239L - 0.000000058L * T)));
@@ -73,8 +73,8 @@ Extended NewMoonTD(Extended k) {
 
   const Extended Q = 0.000325L * sin(A1) + 0.000165L * sin(A2) + 0.000164L * sin(A3) + 0.000126L * sin(A4) +
                      0.00011L * sin(A5) + 0.000062L * sin(A6) + 0.00006L * sin(A7) + 0.000056L * sin(A8) +
-                     0.000047L * sin(A9) + 0.000042L * sin(A10) + 0.00004L * sin(A11) +
-                     0.000037L * sin(A12) + 0.000035L * sin(A13) + 0.000023L * sin(A14);
+                     0.000047L * sin(A9) + 0.000042L * sin(A10) + 0.00004L * sin(A11) + 0.000037L * sin(A12) +
+                     0.000035L * sin(A13) + 0.000023L * sin(A14);
 
   return (P + JDE) + Q;
 }

@@ -3,10 +3,10 @@
 // integer's range: the astronomy may meet non-finite or absurd values when a
 // place, an offset or a date read from a settings file is out of all reason,
 // and a float-to-integer conversion out of range is undefined behaviour.
-#include "angles.h"
-#include "extended.h"
 #include <climits>
 #include <cmath>
+#include "angles.h"
+#include "extended.h"
 
 namespace DTPlanetaryClock::detail {
 

@@ -46,7 +46,9 @@ bool IsLuckyNumber(int Planet, int Digit) {
   return LuckyNumbers[Planet].find(static_cast<char>('0' + Digit)) != std::string_view::npos;
 }
 
-std::string_view LuckyDigits(int Planet) { return IsPlanet(Planet) ? LuckyNumbers[Planet] : std::string_view{}; }
+std::string_view LuckyDigits(int Planet) {
+  return IsPlanet(Planet) ? LuckyNumbers[Planet] : std::string_view{};
+}
 
 std::string_view ZodiacAbbreviation(int Index) {
   if (Index < 0 || Index >= 12) return {};

@@ -33,8 +33,8 @@ bool IsLuckyNumber(int Planet, int Digit);
 std::string_view LuckyDigits(int Planet);
 // Two-letter abbreviations of the signs, one for each 30 degrees of
 // longitude counted from 0 (Aries .. Pisces).
-inline constexpr std::array<std::string_view, 12> ZodiacAbbreviations = {
-    "Ar", "Ta", "Ge", "Cn", "Le", "Vi", "Li", "Sc", "Sg", "Cp", "Aq", "Pi"};
+inline constexpr std::array<std::string_view, 12> ZodiacAbbreviations = {"Ar", "Ta", "Ge", "Cn", "Le", "Vi",
+                                                                         "Li", "Sc", "Sg", "Cp", "Aq", "Pi"};
 // Two-letter abbreviation of the sign Index (0 Aries .. 11 Pisces); empty outside.
 std::string_view ZodiacAbbreviation(int Index);
 // Roman numeral text; empty for N <= 0.

@@ -12,7 +12,8 @@ using namespace DTPlanetaryClock;
 namespace {
 
 const char *WeekDayName(int w) {
-  static const char *const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char *const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
   return (w >= 1 && w <= 7) ? names[w - 1] : "?";
 }
 

@@ -15,12 +15,12 @@ using detail::Rad;
 Extended MeanObliquity(Extended T) {
   const Extended U = T / 100.0L;
   const Extended S =
-      U * (-4680.93L +
-           U * (-1.55L +
-                U * (1999.25L +
-                     U * (-51.38L +
-                          U * (-249.67L +
-                               U * (-39.05L + U * (7.12L + U * (27.87L + U * (5.79L + U * 2.45L)))))))));
+      U *
+      (-4680.93L +
+       U * (-1.55L + U * (1999.25L +
+                          U * (-51.38L +
+                               U * (-249.67L +
+                                    U * (-39.05L + U * (7.12L + U * (27.87L + U * (5.79L + U * 2.45L)))))))));
   return Rad(S / 3600.0L + 23.4392911111111L);
 }
 
@@ -48,8 +48,8 @@ Extended ApparentSiderealTime(Extended JD) {
   Extended dpsi, deps;
   Nutation(T, dpsi, deps);
   const Extended eps = MeanObliquity(T) + deps;
-  const Extended theta0 = Rad(280.46061837L + 360.98564736629L * (JD - 2451545.0L) +
-                              (T * T) * (0.000387933L - T / 38710000.0L));
+  const Extended theta0 =
+      Rad(280.46061837L + 360.98564736629L * (JD - 2451545.0L) + (T * T) * (0.000387933L - T / 38710000.0L));
   // Not reduced again after the nutation term.
   return NormalizeAngle(theta0) + dpsi * std::cos(eps);
 }
@@ -198,8 +198,8 @@ void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Exten
   JulianDayToDate(JD, Year, Month, Day, Hour, Minute, Second);
 
   thread_local LastEvents last;
-  if (!(last.known && last.Year == Year && last.Month == Month && last.Day == Day && Same(last.L, Longitude) &&
-        Same(last.phi, Latitude) && Same(last.Zone, Zone))) {
+  if (!(last.known && last.Year == Year && last.Month == Month && last.Day == Day &&
+        Same(last.L, Longitude) && Same(last.phi, Latitude) && Same(last.Zone, Zone))) {
     last.events = EventsOfDate(Year, Month, Day, Longitude, Latitude, Zone);
     last.Year = Year;
     last.Month = Month;

@@ -1,8 +1,8 @@
 #pragma once
 // The Sun's apparent place, obliquity, nutation, sidereal time, and the
 // day's sunrise, transit and sunset; the system's offset from UT.
-#include "extended.h"
 #include <ctime>
+#include "extended.h"
 
 namespace DTPlanetaryClock {
 
@@ -22,8 +22,8 @@ Extended SunApparentLongitude(Extended JD);
 // input that is no place or offset on Earth: a value that is not finite, a
 // latitude beyond a pole, a longitude beyond a full turn, an offset beyond a
 // day, or a search that ends without a finite time.
-void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Extended Zone,
-                       Extended &Rise, Extended &Transit, Extended &Set, bool &Valid);
+void SunRiseTransitSet(Extended JD, Extended Longitude, Extended Latitude, Extended Zone, Extended &Rise,
+                       Extended &Transit, Extended &Set, bool &Valid);
 
 // Offset of the local zone from UT, in days east positive, at the given
 // instant (the C library's view of the zone in TZ).

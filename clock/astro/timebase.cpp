@@ -57,8 +57,7 @@ void DateOfDayNumber(Extended Z, Extended &Year, Extended &Month, Extended &Day)
   Year = Month > 2.0L ? C - 4716.0L : C - 4715.0L;
 }
 
-void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour, int &Minute,
-                     int &Second) {
+void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour, int &Minute, int &Second) {
   const Extended F = Frac(JD + 0.5L);
   const Extended Z = std::trunc(JD + 0.5L);
   Extended y, mo, dayNumber;

@@ -16,8 +16,7 @@ void DateOfDayNumber(Extended Z, Extended &Year, Extended &Month, Extended &Day)
 // The time of day is rounded to whole seconds; an instant less than half a
 // second before midnight gives 00:00:00 of the next date. Components that
 // would not fit an int (absurd Julian days) are clamped.
-void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour,
-                     int &Minute, int &Second);
+void JulianDayToDate(Extended JD, int &Year, int &Month, int &Day, int &Hour, int &Minute, int &Second);
 Extended JulianCenturies(Extended JD);
 int DeltaT(int Year, int Month, int Day);
 int DeltaTAt(Extended JD);

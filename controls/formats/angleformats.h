@@ -41,8 +41,8 @@ inline constexpr long double DegToRad = Pi / 180.0L;
 inline constexpr long double RadToDeg = 180.0L / Pi;
 
 inline constexpr std::array<std::string_view, 12> ZodiacNames = {
-    "Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra",
-    "Scorpius", "Saggitarius", "Capricorn", "Aquarius", "Pisces"};
+    "Aries", "Taurus",   "Gemini",      "Cancer",    "Leo",      "Virgo",
+    "Libra", "Scorpius", "Saggitarius", "Capricorn", "Aquarius", "Pisces"};
 // One for each 30 degrees counted from 0.
 using DTPlanetaryClock::ZodiacAbbreviations;
 

@@ -18,15 +18,14 @@ namespace DateTimeEdit {
 
 // The Julian day of a date-time (Julian calendar up to 1582-10-14 23:59:59,
 // so 1582-10-05 to 1582-10-14 land ten days later).
-long double DateTimeToJulianDay(std::int32_t Year, std::int32_t Month, std::int32_t Day,
-                                std::int32_t Hour, std::int32_t Minute, std::int32_t Second);
+long double DateTimeToJulianDay(std::int32_t Year, std::int32_t Month, std::int32_t Day, std::int32_t Hour,
+                                std::int32_t Minute, std::int32_t Second);
 
 // The calendar date and the time of day in whole seconds. The last half
 // second of a day carries into 00:00:00 of the next date. A value that is
 // not finite, or beyond ±1e11 days, is taken as Julian day 0.
-void JulianDayToDateTime(long double JD, std::int32_t &Year, std::int32_t &Month,
-                         std::int32_t &Day, std::int32_t &Hour, std::int32_t &Minute,
-                         std::int32_t &Second);
+void JulianDayToDateTime(long double JD, std::int32_t &Year, std::int32_t &Month, std::int32_t &Day,
+                         std::int32_t &Hour, std::int32_t &Minute, std::int32_t &Second);
 
 // (JD − 2440587.5) · 86400: seconds since 1970-01-01 00:00:00, not rounded.
 long double JulianDayToUnixTime(long double JD);

@@ -13,25 +13,20 @@ using FormatsDetail::RoundWhole;
 
 namespace TimeFormats {
 
-std::string RadToOffsetText(long double x)
-{
+std::string RadToOffsetText(long double x) {
   const long double r = AngleFormats::ModTwoPi(x);
   std::int64_t total = 0;
-  if (!RoundWhole(std::fabs(r) * 720.0L / Pi, total))
-    return "+00:00";
+  if (!RoundWhole(std::fabs(r) * 720.0L / Pi, total)) return "+00:00";
   std::string text(1, x >= 0 ? '+' : '-');
   text += Padded((total / 60) % 24, 2) + ":" + Padded(total % 60, 2);
   return text;
 }
 
-std::string RadToTimeText(long double x)
-{
+std::string RadToTimeText(long double x) {
   const long double r = AngleFormats::NormalizeTwoPi(x);
   std::int64_t total = 0;
-  if (!RoundWhole(r * 43200.0L / Pi, total))
-    return "00:00:00";
-  return Padded((total / 3600) % 24, 2) + ":" + Padded((total / 60) % 60, 2) + ":" +
-         Padded(total % 60, 2);
+  if (!RoundWhole(r * 43200.0L / Pi, total)) return "00:00:00";
+  return Padded((total / 3600) % 24, 2) + ":" + Padded((total / 60) % 60, 2) + ":" + Padded(total % 60, 2);
 }
 
 long double HoursToRad(long double hours) { return (hours * 15.0L) * (Pi / 180.0L); }
@@ -44,8 +39,7 @@ namespace {
 // units of 1 / perHour hours (the sign of n is ignored, the most negative
 // count included), and writes the sum as a text again.
 std::string Step(std::string_view text, long double (*read)(std::string_view),
-                 std::string (*write)(long double), std::int32_t n, long double perHour, bool add)
-{
+                 std::string (*write)(long double), std::int32_t n, long double perHour, bool add) {
   const long double a = read(text);
   const long double d = TimeFormats::HoursToRad(static_cast<long double>(std::llabs(n)) / perHour);
   return write(add ? a + d : a - d);
@@ -55,13 +49,11 @@ std::string Step(std::string_view text, long double (*read)(std::string_view),
 
 namespace TimeZone {
 
-long double OffsetTextToRad(std::string_view text)
-{
+long double OffsetTextToRad(std::string_view text) {
   static const std::regex pattern("(\\+|-)([0-9]{2}):([0-9]{2})");
   std::smatch match;
   const std::string subject(text);
-  if (!std::regex_search(subject, match, pattern))
-    return 0.0L;
+  if (!std::regex_search(subject, match, pattern)) return 0.0L;
   const long double sign = match.str(1) == "-" ? -1.0L : 1.0L;
   const long double hours = std::stoi(match.str(2));
   const long double minutes = std::stoi(match.str(3));
@@ -70,8 +62,7 @@ long double OffsetTextToRad(std::string_view text)
 
 namespace {
 
-std::string StepOffset(std::string_view text, std::int32_t n, long double perHour, bool add)
-{
+std::string StepOffset(std::string_view text, std::int32_t n, long double perHour, bool add) {
   return Step(text, OffsetTextToRad, TimeFormats::RadToOffsetText, n, perHour, add);
 }
 
@@ -86,13 +77,11 @@ std::string SubMinutes(std::string_view text, std::int32_t n) { return StepOffse
 
 namespace ADTimeEdit {
 
-long double TimeTextToRad(std::string_view text)
-{
+long double TimeTextToRad(std::string_view text) {
   static const std::regex pattern("(([0-9]{2}):([0-9]{2}):([0-9]{2}))");
   std::smatch match;
   const std::string subject(text);
-  if (!std::regex_search(subject, match, pattern))
-    return 0.0L;
+  if (!std::regex_search(subject, match, pattern)) return 0.0L;
   const long double hours = std::stoi(match.str(2));
   const long double minutes = std::stoi(match.str(3));
   const long double seconds = std::stoi(match.str(4));
@@ -101,8 +90,7 @@ long double TimeTextToRad(std::string_view text)
 
 namespace {
 
-std::string StepTime(std::string_view text, std::int32_t n, long double perHour, bool add)
-{
+std::string StepTime(std::string_view text, std::int32_t n, long double perHour, bool add) {
   return Step(text, TimeTextToRad, TimeFormats::RadToTimeText, n, perHour, add);
 }
 

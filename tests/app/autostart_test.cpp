@@ -20,8 +20,8 @@ TEST_F(AutostartTest, TheRuleFollowsTheTickBox) {
   } cases[] = {
       {false, true, false, false}, // unticked: an existing entry is deleted
       {false, false, false, false},
-      {true, false, true, true},   // ticked: a missing one is created (folder too)
-      {true, true, true, false},   // ticked: an existing one is left as it is
+      {true, false, true, true}, // ticked: a missing one is created (folder too)
+      {true, true, true, false}, // ticked: an existing one is left as it is
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "ticked " << c.ticked << ", exists " << c.existsBefore);
@@ -60,7 +60,8 @@ TEST_F(AutostartTest, ExecQuotingFollowsTheDesktopEntryRules) {
       {"/opt/100%/o", R"("/opt/100%%/o")"},
       {"/opt/line\nbreak/o", R"("/opt/line\nbreak/o")"},
   };
-  for (const Case &c : cases) EXPECT_EQ(DesktopEntryExecValue(QString::fromUtf8(c.program)), c.exec) << c.program;
+  for (const Case &c : cases)
+    EXPECT_EQ(DesktopEntryExecValue(QString::fromUtf8(c.program)), c.exec) << c.program;
 }
 
 } // namespace

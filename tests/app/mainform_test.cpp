@@ -39,7 +39,8 @@ public:
 class MainFormTest : public ShellTest {
 protected:
   static void Mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
   }
@@ -71,8 +72,8 @@ TEST_F(MainFormTest, ARoundFramelessToolWindowAtTheTopRight) {
   for (QPoint inside : {QPoint(150, 150), QPoint(1, 150), QPoint(298, 150), QPoint(150, 1), QPoint(150, 298),
                         QPoint(45, 45), QPoint(254, 254)})
     EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
-  for (QPoint outside : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(40, 40),
-                         QPoint(259, 259)})
+  for (QPoint outside :
+       {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(40, 40), QPoint(259, 259)})
     EXPECT_FALSE(shape.contains(outside)) << outside.x() << "," << outside.y();
   // Every showing puts it back at the corner.
   form.move(100, 200);
@@ -84,7 +85,7 @@ TEST_F(MainFormTest, ARoundFramelessToolWindowAtTheTopRight) {
 TEST_F(MainFormTest, OpaqueWithin120PixelsOfTheCentre) {
   struct Case {
     int x, y, alpha;
-  } cases[] = {{150, 150, 255}, {270, 150, 255}, {271, 150, 80}, {150, 30, 255}, {150, 29, 80},
+  } cases[] = {{150, 150, 255}, {270, 150, 255}, {271, 150, 80},  {150, 30, 255}, {150, 29, 80},
                {30, 150, 255},  {29, 150, 80},   {234, 234, 255}, {235, 235, 80}, {0, 0, 80}};
   for (const Case &c : cases) EXPECT_EQ(TMainForm::AlphaBlendAt(c.x, c.y), c.alpha) << c.x << "," << c.y;
   TMainForm form;
@@ -130,7 +131,8 @@ TEST_F(MainFormTest, TheMenuAndTheTray) {
   EXPECT_EQ(form.TrayIcon1->toolTip(), "Tessavine - Orvatide");
   form.show();
   // A right click on the clock opens the same menu.
-  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(150, 150), form.Clock->mapToGlobal(QPoint(150, 150)));
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(150, 150),
+                          form.Clock->mapToGlobal(QPoint(150, 150)));
   QCoreApplication::sendEvent(form.Clock, &click);
   EXPECT_TRUE(form.Popup->isVisible());
   form.Popup->hide();
@@ -175,7 +177,9 @@ TEST_F(MainFormTest, TheBalloonShowsARandomMottoOfThePeriodRuler) {
   EXPECT_TRUE(builtIn.startsWith('"') && builtIn.contains("\" - "));
   form.TrayIcon1Click(); // no mottos: the quotation stays
   EXPECT_EQ(form.BalloonHint(), builtIn);
-  form.Mottos[ruler] << "\"a\" - A" << "\"b\" - B" << "\"c\" - C";
+  form.Mottos[ruler] << "\"a\" - A"
+                     << "\"b\" - B"
+                     << "\"c\" - C";
   Fake.RandomResults = {2, 0};
   form.TrayIcon1Click();
   EXPECT_EQ(form.BalloonHint(), "\"c\" - C");
@@ -258,8 +262,9 @@ TEST_F(MainFormTest, ClosingSavesPlaceOffsetAlarmsMottosAndTheStartupEntry) {
 // the other lines as they were.
 TEST_F(MainFormTest, ThePlaceSurvivesAChangeOfLocale) {
   const QString settings = SettingsDir() + "/Orvatide.dat";
-  WriteText(settings, "[MainForm]\nClock.Latitude=48.850\nClock.Longitude=-2.35\nClock.TimeZone=5.5\n"
-                      "Clock.SunAlarm=True\n[Other]\nNote=Caf\xE9\n");
+  WriteText(settings,
+            "[MainForm]\nClock.Latitude=48.850\nClock.Longitude=-2.35\nClock.TimeZone=5.5\n"
+            "Clock.SunAlarm=True\n[Other]\nNote=Caf\xE9\n");
   QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
   {
     TMainForm form;
@@ -271,8 +276,10 @@ TEST_F(MainFormTest, ThePlaceSurvivesAChangeOfLocale) {
   QFile f(settings);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray saved = f.readAll();
-  EXPECT_TRUE(saved.startsWith("[MainForm]\nClock.Latitude=48,85\nClock.Longitude=-2,35\nClock.TimeZone=5,5\n"
-                               "Clock.SunAlarm=True\n")) << saved.constData();
+  EXPECT_TRUE(
+      saved.startsWith("[MainForm]\nClock.Latitude=48,85\nClock.Longitude=-2,35\nClock.TimeZone=5,5\n"
+                       "Clock.SunAlarm=True\n"))
+      << saved.constData();
   EXPECT_TRUE(saved.endsWith("[Other]\nNote=Caf\xE9\n")) << saved.constData();
 }
 

@@ -1,7 +1,7 @@
 // The motto file: its fields, loading, saving, merging, the balloon's pick
 // and the download.
-#include "app/mottodownload.h"
 #include "app/mottos.h"
+#include "app/mottodownload.h"
 #include "online/fileerror.h"
 #include "online/webhost.h"
 #include "testsupport.h"
@@ -32,8 +32,7 @@ TEST(MottoFields, SplitLikeCommaTextWithQuotes) {
       {R"("ab"cd,e)", {"ab", "cd", "e"}},
       {"\"Zürich, ☼\",Ünïcode,x", {"Zürich, ☼", "Ünïcode", "x"}},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(SplitMottoFields(QString::fromUtf8(c.line)), c.fields) << c.line;
+  for (const Case &c : cases) EXPECT_EQ(SplitMottoFields(QString::fromUtf8(c.line)), c.fields) << c.line;
 }
 
 class MottoTest : public ShellTest {
@@ -72,14 +71,15 @@ TEST_F(MottoTest, LoadingKeepsOnlyLinesOfKnownPlanets) {
 TEST_F(MottoTest, SavingWritesQuotedLinesThatReadBack) {
   TMottoLists lists;
   lists[7] << MottoEntry("Patience", "Anon");
-  lists[1] << MottoEntry("He said \"go\"", "Ann") << "no separator here"
-           << MottoEntry("A \" - B", "C") << MottoEntry("Zürich ☼", "Ünï");
+  lists[1] << MottoEntry("He said \"go\"", "Ann") << "no separator here" << MottoEntry("A \" - B", "C")
+           << MottoEntry("Zürich ☼", "Ünï");
   const QString file = DataHome() + "/new/folder/store.mot";
   EXPECT_TRUE(lists.Save(file));
-  EXPECT_EQ(ReadText(file), QString::fromUtf8("\"Sun\",\"He said \"\"go\"\"\",\"Ann\"\r\n"
-                                              "\"Sun\",\"A \",\"B\"\" - C\"\r\n" // split at the first separator
-                                              "\"Sun\",\"Zürich ☼\",\"Ünï\"\r\n"
-                                              "\"Saturn\",\"Patience\",\"Anon\"\r\n"));
+  EXPECT_EQ(ReadText(file),
+            QString::fromUtf8("\"Sun\",\"He said \"\"go\"\"\",\"Ann\"\r\n"
+                              "\"Sun\",\"A \",\"B\"\" - C\"\r\n" // split at the first separator
+                              "\"Sun\",\"Zürich ☼\",\"Ünï\"\r\n"
+                              "\"Saturn\",\"Patience\",\"Anon\"\r\n"));
   TMottoLists back;
   back.Load(file);
   EXPECT_EQ(back[1], QStringList({MottoEntry("He said \"go\"", "Ann"), MottoEntry("A ", "B\" - C"),
@@ -117,11 +117,12 @@ TEST_F(MottoTest, An8BitStoreKeepsItsCharactersThroughASave) {
 // One line of an 8-bit program among UTF-8 lines: each line reads in its own
 // encoding, and a save writes every line it did not change byte for byte.
 TEST_F(MottoTest, ASaveKeepsTheBytesOfEveryLineItDidNotChange) {
-  const QByteArray store = "\"Sun\",\"Caf\xC3\xA9 au lait\",\"Ren\xC3\xA9\"\r\n"
-                           "; my own notes, \xE2\x98\xBC\r\n"
-                           "\"Moon\",\"Z\xFCrich\",\"Anon\"\n"   // Latin-1
-                           "Saturn , \"Time\" ,  Ovid\r\n"          // spacing of its own
-                           "\"Sun\",\"\xC2\xA9 Shine\",\"Helios\""; // no line end
+  const QByteArray store =
+      "\"Sun\",\"Caf\xC3\xA9 au lait\",\"Ren\xC3\xA9\"\r\n"
+      "; my own notes, \xE2\x98\xBC\r\n"
+      "\"Moon\",\"Z\xFCrich\",\"Anon\"\n"      // Latin-1
+      "Saturn , \"Time\" ,  Ovid\r\n"          // spacing of its own
+      "\"Sun\",\"\xC2\xA9 Shine\",\"Helios\""; // no line end
   const QString file = File("mixed.mot");
   WriteText(file, store);
   TMottoLists lists;
@@ -134,7 +135,9 @@ TEST_F(MottoTest, ASaveKeepsTheBytesOfEveryLineItDidNotChange) {
   ASSERT_TRUE(lists.Save(file));
   QFile saved(file);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), store + "\r\n\"Moon\",\"Mond \xC3\xBC" "ber\",\"x\"\r\n");
+  EXPECT_EQ(saved.readAll(), store +
+                                 "\r\n\"Moon\",\"Mond \xC3\xBC"
+                                 "ber\",\"x\"\r\n");
   TMottoLists back;
   back.Load(file);
   for (int planet = 1; planet <= 7; ++planet) EXPECT_EQ(back[planet], lists[planet]) << planet;
@@ -143,11 +146,12 @@ TEST_F(MottoTest, ASaveKeepsTheBytesOfEveryLineItDidNotChange) {
 TEST_F(MottoTest, MergingAddsOnlyNewEntries) {
   TMottoLists lists;
   lists[1] << MottoEntry("Shine", "Helios");
-  WriteText(File("new.mot"), "\"Sun\",\"SHINE\",\"helios\"\r\n"
-                             "\"Sun\",\"Rise\",\"Eos\"\r\n"
-                             "\"Sun\",\"rise\",\"eos\"\r\n"
-                             "\"Moon\",\"Wax\",\"Selene\"\r\n"
-                             "\"moon\",\"Wane\",\"x\"\r\n");
+  WriteText(File("new.mot"),
+            "\"Sun\",\"SHINE\",\"helios\"\r\n"
+            "\"Sun\",\"Rise\",\"Eos\"\r\n"
+            "\"Sun\",\"rise\",\"eos\"\r\n"
+            "\"Moon\",\"Wax\",\"Selene\"\r\n"
+            "\"moon\",\"Wane\",\"x\"\r\n");
   EXPECT_EQ(lists.Merge(File("new.mot")), 2);
   EXPECT_EQ(lists[1], QStringList({MottoEntry("Shine", "Helios"), MottoEntry("Rise", "Eos")}));
   EXPECT_EQ(lists[2], QStringList({MottoEntry("Wax", "Selene")}));
@@ -157,7 +161,9 @@ TEST_F(MottoTest, MergingAddsOnlyNewEntries) {
 
 TEST_F(MottoTest, PickDrawsFromTheRulersList) {
   TMottoLists lists;
-  lists[3] << "a" << "b" << "c";
+  lists[3] << "a"
+           << "b"
+           << "c";
   QList<quint32> bounds;
   auto random = [&](quint32 bound) {
     bounds << bound;
@@ -179,8 +185,9 @@ TEST_F(MottoTest, DownloadMergesAndSaysHowManyWereAdded) {
     calls << url << file;
     if (!QFileInfo(file).absoluteDir().exists()) return false; // the folder is there before
     QFile f(file);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write("\"Sun\",\"Shine\",\"Helios\"\r\n\"Mars\",\"Dare\",\"Ares\"\r\n\"Moon\",\"Wax\",\"Selene\"\r\n") > 0;
+    return f.open(QIODevice::WriteOnly) && f.write(
+                                               "\"Sun\",\"Shine\",\"Helios\"\r\n\"Mars\",\"Dare\","
+                                               "\"Ares\"\r\n\"Moon\",\"Wax\",\"Selene\"\r\n") > 0;
   };
   EXPECT_EQ(DownloadMottos(lists, nullptr, download), 2);
   EXPECT_EQ(calls, QStringList({MottoFileURL(), SettingsDir() + "/Quillane.mot"}));
@@ -199,7 +206,8 @@ TEST_F(MottoTest, AFailedDownloadSaysSo) {
   EXPECT_EQ(DownloadMottos(lists, nullptr, [](const QString &, const QString &) { return false; }), -1);
   // Success claimed, but no file.
   EXPECT_EQ(DownloadMottos(lists, nullptr, [](const QString &, const QString &) { return true; }), -1);
-  EXPECT_EQ(Fake.Messages, QStringList({"No Mottos to download at this time.", "No Mottos to download at this time."}));
+  EXPECT_EQ(Fake.Messages,
+            QStringList({"No Mottos to download at this time.", "No Mottos to download at this time."}));
   EXPECT_EQ(lists.Count(), 0);
 }
 

@@ -10,13 +10,11 @@ namespace {
 
 class OnlineServices : public ShellTest {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ShellTest::SetUp();
     FConfig = DefaultGeoServiceConfig();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     SetDefaultGeoServiceConfig(FConfig);
     UnrouteOnlineMessages();
     ShellTest::TearDown();
@@ -28,17 +26,16 @@ private:
 
 } // namespace
 
-TEST_F(OnlineServices, NoticesAndErrorsReachTheMessageHelpers)
-{
+TEST_F(OnlineServices, NoticesAndErrorsReachTheMessageHelpers) {
   RouteOnlineMessages();
   ShowOnlineMessage(nullptr, TOnlineMessageKind::Notice, QStringLiteral("Location Not Found: No results"));
-  ShowOnlineMessage(nullptr, TOnlineMessageKind::Error, QStringLiteral("The map service did not answer in time."));
+  ShowOnlineMessage(nullptr, TOnlineMessageKind::Error,
+                    QStringLiteral("The map service did not answer in time."));
   EXPECT_EQ(Fake.Messages, QStringList{QStringLiteral("Location Not Found: No results")});
   EXPECT_EQ(Fake.Errors, QStringList{QStringLiteral("The map service did not answer in time.")});
 }
 
-TEST_F(OnlineServices, ApiKeyFromTheProgramsSectionOfTheSettingsFile)
-{
+TEST_F(OnlineServices, ApiKeyFromTheProgramsSectionOfTheSettingsFile) {
   LoadMapApiKey();
   EXPECT_EQ(DefaultGeoServiceConfig().ApiKey, QString()); // no settings file yet
 

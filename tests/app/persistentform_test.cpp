@@ -193,7 +193,8 @@ TEST_F(PersistentFormTest, StoredTextsThatDoNotConvertAreSkipped) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.property + "=" + c.text);
     QLocale::setDefault(QLocale(c.locale));
-    WriteText(File(), QByteArray("[TestForm]\nSample.") + c.property + "=" + c.text + "\nSample.StringValue=kept\n");
+    WriteText(File(),
+              QByteArray("[TestForm]\nSample.") + c.property + "=" + c.text + "\nSample.StringValue=kept\n");
     TTestForm form(File());
     form.AddPersistentProperty(c.property);
     form.AddPersistentProperty("StringValue");
@@ -251,7 +252,8 @@ TEST_F(PersistentFormTest, KeysKeepTheirOrderAndEmptyTextsAreNotWritten) {
     form.Location->setText("Paris");
     form.SaveProperties();
   }
-  EXPECT_EQ(TIniFile(File()).ReadSection("TestForm"), QStringList({"Location.Text", "Other.Text", "SunBox.Checked"}));
+  EXPECT_EQ(TIniFile(File()).ReadSection("TestForm"),
+            QStringList({"Location.Text", "Other.Text", "SunBox.Checked"}));
   EXPECT_EQ(Stored("Other.Text"), "first");
   EXPECT_EQ(Stored("Location.Text"), "Paris");
   // Keys written by hand in another letter case are found and kept.
@@ -341,7 +343,8 @@ TEST_F(PersistentFormTest, RelativeXdgFoldersAreIgnored) {
     form.Sample->IntValue = 12;
     form.SaveProperties();
   }
-  EXPECT_TRUE(QFileInfo::exists(DataHome() + "/home/.local/share/" + ProgramFileBaseName() + "/Data/Orvatide.dat"));
+  EXPECT_TRUE(
+      QFileInfo::exists(DataHome() + "/home/.local/share/" + ProgramFileBaseName() + "/Data/Orvatide.dat"));
   qputenv("XDG_DATA_HOME", "");
   EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA), DataHome() + "/home/.local/share");
   qputenv("HOME", home);

@@ -10,7 +10,8 @@
 
 namespace {
 
-TRtfDocument Parse(const QByteArray &rtf, TRtfStatus expected = TRtfStatus::Ok, const TRtfLimits &limits = {}) {
+TRtfDocument Parse(const QByteArray &rtf, TRtfStatus expected = TRtfStatus::Ok,
+                   const TRtfLimits &limits = {}) {
   TRtfDocument doc;
   EXPECT_EQ(ParseRtf(rtf, doc, limits), expected) << rtf.constData();
   return doc;
@@ -50,9 +51,10 @@ TEST(RtfReader, TextOfSmallDocuments) {
 }
 
 TEST(RtfReader, FormatsAndColours) {
-  const TRtfDocument doc = Parse("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
-                                 "\\qc\\b\\fs32 Title\\b0\\par\\pard plain {\\i it}{\\ul ul}\\ulnone "
-                                 "{\\cf1 red}{\\cf2\\plain back}{\\cf9 none}\\par}");
+  const TRtfDocument doc = Parse(
+      "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
+      "\\qc\\b\\fs32 Title\\b0\\par\\pard plain {\\i it}{\\ul ul}\\ulnone "
+      "{\\cf1 red}{\\cf2\\plain back}{\\cf9 none}\\par}");
   ASSERT_EQ(doc.Colors.size(), 3);
   EXPECT_TRUE(doc.Colors[0].Auto);
   EXPECT_FALSE(doc.Colors[1].Auto);

@@ -34,8 +34,7 @@ public:
 
 class SetupInfoTest : public ShellTest {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ShellTest::SetUp();
     FPreviousSound = SetSoundPlayer(&Sound);
     SetSystemOffsetSource([this] { return Offset; });
@@ -56,8 +55,7 @@ protected:
     Form->UpdateCheck->setChecked(false);
     Form->ApplyBtn->setEnabled(false); // the window may close
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     Form.reset();
     Main.reset();
     SetSystemOffsetSource({});
@@ -65,25 +63,22 @@ protected:
     ShellTest::TearDown();
   }
 
-  void Show()
-  {
+  void Show() {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   }
-  void TickAt(int hour, int minute, int second)
-  {
+  void TickAt(int hour, int minute, int second) {
     Now.Hour = hour;
     Now.Minute = minute;
     Now.Second = second;
     Time->Set(Now);
     Main->Clock->Tick();
   }
-  QStringList InfoFields() const
-  {
+  QStringList InfoFields() const {
     return {Form->SolarDateTime->Text(), Form->CivilDateTime->Text(), Form->SunriseTime->Text(),
-            Form->TransitTime->Text(),   Form->SunsetTime->Text(),   Form->HourRuler->text(),
-            Form->PeriodRuler->text(),   Form->MoonAge->text(),      Form->PhaseVal->text(),
-            Form->Lucky->text(),         Form->Label24->text(),      Form->Label25->text(),
+            Form->TransitTime->Text(),   Form->SunsetTime->Text(),    Form->HourRuler->text(),
+            Form->PeriodRuler->text(),   Form->MoonAge->text(),       Form->PhaseVal->text(),
+            Form->Lucky->text(),         Form->Label24->text(),       Form->Label25->text(),
             Form->DateTimeEdit1->Text(), Form->Memo1->toPlainText()};
   }
   QString Hours(int row, int column) const { return Form->AM->item(row, column)->text(); }
@@ -100,8 +95,7 @@ private:
   ISoundPlayer *FPreviousSound = nullptr;
 };
 
-TEST_F(SetupInfoTest, InfoFieldsMirrorTheClockOnlyWhileVisible)
-{
+TEST_F(SetupInfoTest, InfoFieldsMirrorTheClockOnlyWhileVisible) {
   Show();
   Main->Clock->SetLanguage(TClockLanguage::clLatin);
   Main->SetBalloonHint(QStringLiteral("\"Festina lente\" - Augustus"));
@@ -146,8 +140,7 @@ TEST_F(SetupInfoTest, InfoFieldsMirrorTheClockOnlyWhileVisible)
   EXPECT_FALSE(Form->ApplyBtn->isEnabled()); // the refresh is no setting
 }
 
-TEST_F(SetupInfoTest, TimetableOfTheChosenDateAtTheClocksPlace)
-{
+TEST_F(SetupInfoTest, TimetableOfTheChosenDateAtTheClocksPlace) {
   Show();
   TickAt(9, 0, 0);
   // 26 May 2015, a Tuesday, at the clock's place with its own offset.
@@ -178,8 +171,7 @@ TEST_F(SetupInfoTest, TimetableOfTheChosenDateAtTheClocksPlace)
   EXPECT_EQ(Hours(6, 2), QString::fromStdString(expected.Rows[6].StartText));
 }
 
-TEST_F(SetupInfoTest, SelectedHourAndItsPeriodsSurviveTheRefresh)
-{
+TEST_F(SetupInfoTest, SelectedHourAndItsPeriodsSurviveTheRefresh) {
   Show();
   Form->PageControl1->setCurrentWidget(Form->TabSheet5);
   TickAt(9, 0, 0);
@@ -207,8 +199,7 @@ TEST_F(SetupInfoTest, SelectedHourAndItsPeriodsSurviveTheRefresh)
     EXPECT_EQ(Periods(5, 1), start5);
     EXPECT_EQ((QStringList{Periods(0, 0), Periods(7, 0), Periods(14, 0)}), before);
   }
-  if (QApplication::focusWidget())
-    EXPECT_EQ(QApplication::focusWidget(), Form->AM);
+  if (QApplication::focusWidget()) EXPECT_EQ(QApplication::focusWidget(), Form->AM);
 
   // The keyboard moves the selection: the periods follow at once.
   QTest::keyClick(Form->AM, Qt::Key_Down);
@@ -227,22 +218,19 @@ TEST_F(SetupInfoTest, SelectedHourAndItsPeriodsSurviveTheRefresh)
   EXPECT_EQ(Periods(0, 1), Hours(12, 2));
 }
 
-TEST_F(SetupInfoTest, PolarDateKeepsThePreviousHours)
-{
+TEST_F(SetupInfoTest, PolarDateKeepsThePreviousHours) {
   Main->Clock->SetLatitude(69.65L);
   Main->Clock->SetLongitude(18.96L);
   Show();
   Form->DateEdit1->setDate(QDate(2015, 5, 1));
   TickAt(9, 0, 0);
   QStringList shown;
-  for (int row = 0; row < 24; ++row)
-    shown << Hours(row, 1) + " " + Hours(row, 2);
+  for (int row = 0; row < 24; ++row) shown << Hours(row, 1) + " " + Hours(row, 2);
   ASSERT_NE(Hours(0, 2), "");
 
   Form->DateEdit1->setDate(QDate(2015, 6, 21)); // midnight sun, a Sunday
   QStringList now;
-  for (int row = 0; row < 24; ++row)
-    now << Hours(row, 1) + " " + Hours(row, 2);
+  for (int row = 0; row < 24; ++row) now << Hours(row, 1) + " " + Hours(row, 2);
   EXPECT_EQ(now, shown);
   EXPECT_EQ(Form->Day, 21);
   EXPECT_EQ(Form->WeekDay, 1);

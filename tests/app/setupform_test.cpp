@@ -4,12 +4,12 @@
 // messages recorded by the fake services; the system offset, the sound
 // player and the lookup are replaced; the only server is one of the test's
 // own on 127.0.0.1.
+#include "app/setupform.h"
 #include "../online/testserver.h"
 #include "app/autostart.h"
 #include "app/deferredsetup.h"
 #include "app/mainform.h"
 #include "app/persistentform.h"
-#include "app/setupform.h"
 #include "app/soundplayer.h"
 #include "clock/astro/sun.h"
 #include "controls/datetimeedit.h"
@@ -24,15 +24,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,7 +78,8 @@ protected:
     FScript.SearchText = SearchText;
     FScript.ReferenceDate = ReferenceDate;
     FScript.ReferenceTimestamp = ReferenceTimestamp;
-    FScript.Cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    FScript.Cursor =
+        QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
     SGG->setRowCount(int(FScript.Rows.size()));
     for (int r = 0; r < FScript.Rows.size(); ++r)
       for (int c = 0; c < FScript.Rows[r].size() && c < SGG->columnCount(); ++c)
@@ -154,8 +155,9 @@ TEST_F(SetupFormTest, TheWindowAsDesigned) {
   const QStringList captions{"About", "Info", "Alarms", "Timetable", "Setup", "Help"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(form->PageControl1->tabText(i), captions[i]);
   EXPECT_EQ(form->PageControl1->currentIndex(), 4);
-  EXPECT_EQ(form->PersistList(), QStringList({"TCheckBox.Checked", "TComboBox.ItemIndex", "TComboBox.Text",
-                                              "TEdit.Text", "TLatEdit.Text", "TLngEdit.Text", "TTimeZone.Text"}));
+  EXPECT_EQ(form->PersistList(),
+            QStringList({"TCheckBox.Checked", "TComboBox.ItemIndex", "TComboBox.Text", "TEdit.Text",
+                         "TLatEdit.Text", "TLngEdit.Text", "TTimeZone.Text"}));
   EXPECT_EQ(form->Location->text(), "Rome, Italy");
   EXPECT_EQ(form->ClockStyle->currentText(), "True Midnight/Roman numerals");
   EXPECT_EQ(form->FaceLanguage->currentText(), "English");
@@ -218,8 +220,8 @@ TEST_F(SetupFormTest, NoTextIsClipped) {
       if (name.isEmpty() || name.startsWith("qt_") || !w->isVisible()) continue;
       SCOPED_TRACE(name.toStdString());
       const QRect place(w->mapTo(page, QPoint(0, 0)), w->size());
-      EXPECT_TRUE(page->rect().contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
-                                                << place.height();
+      EXPECT_TRUE(page->rect().contains(place))
+          << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
       if (auto *label = qobject_cast<QLabel *>(w); label && label->pixmap().isNull()) {
         if (label->wordWrap())
           EXPECT_GE(label->height(), label->heightForWidth(label->width()));
@@ -237,9 +239,11 @@ TEST_F(SetupFormTest, NoTextIsClipped) {
         const QFontMetrics cells(grid->font()), titles(grid->horizontalHeader()->font());
         for (int c = 0; c < grid->columnCount(); ++c) {
           if (grid->isColumnHidden(c)) continue;
-          EXPECT_GE(grid->columnWidth(c), titles.horizontalAdvance(grid->horizontalHeaderItem(c)->text()) + 8);
+          EXPECT_GE(grid->columnWidth(c),
+                    titles.horizontalAdvance(grid->horizontalHeaderItem(c)->text()) + 8);
           for (int r = 0; r < grid->rowCount(); ++r)
-            EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(grid->item(r, c)->text()) + 8) << r << "," << c;
+            EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(grid->item(r, c)->text()) + 8)
+                << r << "," << c;
         }
         // Every row in sight.
         EXPECT_GE(grid->viewport()->height(), grid->rowCount() * 20);
@@ -250,11 +254,12 @@ TEST_F(SetupFormTest, NoTextIsClipped) {
 }
 
 TEST_F(SetupFormTest, LoadingNeverEnablesApplyTypingDoes) {
-  WriteText(SettingsFile(), "[SetupForm]\r\nLocation.Text=Oslo, Norway\r\nLatitude.Text=59N54'50\"\r\n"
-                            "Longitude.Text=010E45'08\"\r\nLocationTZ.Text=+01:00\r\nClockStyle.ItemIndex=0\r\n"
-                            "ClockStyle.Text=True Midnight/Hindu-arabic numerals\r\nFaceLanguage.ItemIndex=2\r\n"
-                            "FaceLanguage.Text=French\r\nStartupCheck.Checked=False\r\nUpdateCheck.Checked=False\r\n"
-                            "SunBox.Checked=True\r\n");
+  WriteText(SettingsFile(),
+            "[SetupForm]\r\nLocation.Text=Oslo, Norway\r\nLatitude.Text=59N54'50\"\r\n"
+            "Longitude.Text=010E45'08\"\r\nLocationTZ.Text=+01:00\r\nClockStyle.ItemIndex=0\r\n"
+            "ClockStyle.Text=True Midnight/Hindu-arabic numerals\r\nFaceLanguage.ItemIndex=2\r\n"
+            "FaceLanguage.Text=French\r\nStartupCheck.Checked=False\r\nUpdateCheck.Checked=False\r\n"
+            "SunBox.Checked=True\r\n");
   TMainForm main;
   EXPECT_FALSE(main.Clock->SunAlarm());
   auto form = MakeForm(main);
@@ -299,9 +304,12 @@ TEST_F(SetupFormTest, TheAlarmBoxesSetTheClocksFlags) {
   auto form = MakeForm(main);
   TDTPlanetaryClock *clock = main.Clock;
   const std::pair<TCheckBox *, std::function<bool()>> boxes[] = {
-      {form->SaturnBox, [&] { return clock->SaturnAlarm(); }},   {form->JupiterBox, [&] { return clock->JupiterAlarm(); }},
-      {form->MarsBox, [&] { return clock->MarsAlarm(); }},       {form->SunBox, [&] { return clock->SunAlarm(); }},
-      {form->VenusBox, [&] { return clock->VenusAlarm(); }},     {form->MercuryBox, [&] { return clock->MercuryAlarm(); }},
+      {form->SaturnBox, [&] { return clock->SaturnAlarm(); }},
+      {form->JupiterBox, [&] { return clock->JupiterAlarm(); }},
+      {form->MarsBox, [&] { return clock->MarsAlarm(); }},
+      {form->SunBox, [&] { return clock->SunAlarm(); }},
+      {form->VenusBox, [&] { return clock->VenusAlarm(); }},
+      {form->MercuryBox, [&] { return clock->MercuryAlarm(); }},
       {form->MoonBox, [&] { return clock->MoonAlarm(); }}};
   for (const auto &[box, flag] : boxes) {
     SCOPED_TRACE(box->text().toStdString());
@@ -481,8 +489,9 @@ TEST_F(SetupFormTest, TheSetupMenuEntryShowsTheWindow) {
 TEST_F(SetupFormTest, ShowingPicksAMottoAndChecksForUpdates) {
   TTestServer server;
   ASSERT_TRUE(server.IsListening());
-  server.Route("/releases/Quillane.ver", TReply::Ok("[CurrentVersions]\r\nOrvatide=0.0.0.1\r\n"
-                                                    "[DownloadURL]\r\nOrvatide=http://127.0.0.1/old.tar.gz\r\n"));
+  server.Route("/releases/Quillane.ver",
+               TReply::Ok("[CurrentVersions]\r\nOrvatide=0.0.0.1\r\n"
+                          "[DownloadURL]\r\nOrvatide=http://127.0.0.1/old.tar.gz\r\n"));
   TMainForm main;
   for (int planet = 1; planet <= 7; ++planet)
     main.Mottos[planet] = QStringList{QStringLiteral("\"First %1\" - A").arg(planet),
@@ -556,7 +565,8 @@ TEST_F(SetupFormTest, UpdateResults) {
   const Case cases[] = {
       {"latest", false, "https://host.invalid/q.tar.gz", true, true, false, nullptr,
        "You have the latest version. Click here later to check again."},
-      {"new, Yes", true, "https://host.invalid/q.tar.gz", true, true, true, "https://host.invalid/q.tar.gz", untouched},
+      {"new, Yes", true, "https://host.invalid/q.tar.gz", true, true, true, "https://host.invalid/q.tar.gz",
+       untouched},
       {"new, No", true, "http://host.invalid/q.tar.gz", true, false, true, nullptr,
        "Version 9.1.0.3 is available for download."},
       {"new, file address", true, "file:///etc/passwd", true, true, false, nullptr,
@@ -581,11 +591,13 @@ TEST_F(SetupFormTest, UpdateResults) {
     else
       form->close();
     form->BitBtn1->setText(untouched);
-    emit form->WebUpgrade->OnGetURL(form->WebUpgrade, "9.1.0.3", QString::fromLatin1(c.url), "abc", c.newVersion);
+    emit form->WebUpgrade->OnGetURL(form->WebUpgrade, "9.1.0.3", QString::fromLatin1(c.url), "abc",
+                                    c.newVersion);
     if (c.asked)
-      EXPECT_EQ(Fake.Questions,
-                QStringList{QStringLiteral("A new version (9.1.0.3) of this program\r\nis avaliable at: \r\n\r\n") +
-                            QString::fromLatin1(c.url) + QStringLiteral("\r\n\r\nDo you wan't to download it?")});
+      EXPECT_EQ(
+          Fake.Questions,
+          QStringList{QStringLiteral("A new version (9.1.0.3) of this program\r\nis avaliable at: \r\n\r\n") +
+                      QString::fromLatin1(c.url) + QStringLiteral("\r\n\r\nDo you wan't to download it?")});
     else
       EXPECT_TRUE(Fake.Questions.isEmpty());
     if (c.opened)
@@ -772,7 +784,8 @@ TEST_F(SetupLookupTest, NothingIsCopiedWithoutAChosenRowOrOnCancel) {
 TEST_F(SetupLookupTest, AnErrorOfTheLookupIsShownAndTheCursorRestored) {
   TMainForm main;
   auto form = MakeForm(main);
-  form->SetGeoSearchFactory([](QWidget *) -> TGeoSearchForm * { throw std::runtime_error("no lookup today"); });
+  form->SetGeoSearchFactory(
+      [](QWidget *) -> TGeoSearchForm * { throw std::runtime_error("no lookup today"); });
   form->BitBtn2->click();
   EXPECT_EQ(Fake.Errors, QStringList{"no lookup today"});
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

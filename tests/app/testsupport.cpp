@@ -20,7 +20,9 @@ void ShellTest::TearDown() {
   QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 
-QString ShellTest::SettingsDir() const { return FData.path() + QLatin1Char('/') + ProgramFileBaseName() + "/Data"; }
+QString ShellTest::SettingsDir() const {
+  return FData.path() + QLatin1Char('/') + ProgramFileBaseName() + "/Data";
+}
 
 QString ShellTest::ReadText(const QString &fileName) {
   QFile f(fileName);

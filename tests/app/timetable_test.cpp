@@ -1,7 +1,7 @@
 // The timetable of temporal hours and planetary periods, and the texts of
 // the information page, without any window.
-#include "app/infotexts.h"
 #include "app/timetable.h"
+#include "app/infotexts.h"
 
 #include "angleformats.h"
 #include "clock/astro/angles.h"
@@ -25,16 +25,22 @@ enum Planet { Sun = 1, Moon, Mercury, Venus, Mars, Jupiter, Saturn };
 
 // The planet after p in the Chaldean order Saturn, Jupiter, Mars, Sun,
 // Venus, Mercury, Moon (then Saturn again).
-int NextChaldean(int p)
-{
+int NextChaldean(int p) {
   switch (p) {
-  case Saturn: return Jupiter;
-  case Jupiter: return Mars;
-  case Mars: return Sun;
-  case Sun: return Venus;
-  case Venus: return Mercury;
-  case Mercury: return Moon;
-  case Moon: return Saturn;
+    case Saturn:
+      return Jupiter;
+    case Jupiter:
+      return Mars;
+    case Mars:
+      return Sun;
+    case Sun:
+      return Venus;
+    case Venus:
+      return Mercury;
+    case Mercury:
+      return Moon;
+    case Moon:
+      return Saturn;
   }
   return 0;
 }
@@ -48,27 +54,22 @@ struct PlaceDate {
 // East and west, north and south, summer and winter, and an offset that
 // puts the Sun's events on the previous UT date.
 const PlaceDate Places[] = {
-    {"London", 51.5L, -0.12L, 1.0L, 2015, 5, 26},
-    {"Rome", 41.9L, 12.5L, 1.0L, 2015, 12, 21},
-    {"Sydney", -33.87L, 151.21L, 10.0L, 2015, 6, 21},
-    {"NewYork", 40.71L, -74.0L, -4.0L, 2015, 5, 26},
+    {"London", 51.5L, -0.12L, 1.0L, 2015, 5, 26},     {"Rome", 41.9L, 12.5L, 1.0L, 2015, 12, 21},
+    {"Sydney", -33.87L, 151.21L, 10.0L, 2015, 6, 21}, {"NewYork", 40.71L, -74.0L, -4.0L, 2015, 5, 26},
     {"Quito", -0.18L, -78.47L, -5.0L, 2016, 2, 29},
 };
 
-Timetable::Hours HoursAt(const PlaceDate &p)
-{
+Timetable::Hours HoursAt(const PlaceDate &p) {
   return Timetable::ComputeHours(p.year, p.month, p.day, p.latitude, p.longitude, p.zoneHours / 24.0L);
 }
 
 // Same angle on the 24-hour circle.
-void ExpectSameTime(Extended a, Extended b, Extended tolerance)
-{
+void ExpectSameTime(Extended a, Extended b, Extended tolerance) {
   const Extended d = std::remainder(a - b, TwoPi);
   EXPECT_LE(std::fabs(d), tolerance) << static_cast<double>(a) << " vs " << static_cast<double>(b);
 }
 
-TEST(Timetable, QuartersStartAtTheSunsEventsInSixEqualHours)
-{
+TEST(Timetable, QuartersStartAtTheSunsEventsInSixEqualHours) {
   for (const PlaceDate &place : Places) {
     SCOPED_TRACE(place.name);
     const Timetable::Hours h = HoursAt(place);
@@ -90,16 +91,15 @@ TEST(Timetable, QuartersStartAtTheSunsEventsInSixEqualHours)
         EXPECT_EQ(row.StartText, AngleFormats::RadToHourMinSec(row.Start));
       }
       // The sixth hour ends where the next quarter begins.
-      ExpectSameTime(h.Rows[static_cast<std::size_t>(q * 6 + 5)].Start + hourLength, quarterStarts[(q + 1) % 4],
-                     1e-15L);
+      ExpectSameTime(h.Rows[static_cast<std::size_t>(q * 6 + 5)].Start + hourLength,
+                     quarterStarts[(q + 1) % 4], 1e-15L);
       wholeDay += 6.0L * hourLength;
     }
     EXPECT_NEAR(static_cast<double>(wholeDay), static_cast<double>(TwoPi), 1e-15);
   }
 }
 
-TEST(Timetable, SunriseHourIsRuledByTheDaysPlanetThenTheChaldeanOrder)
-{
+TEST(Timetable, SunriseHourIsRuledByTheDaysPlanetThenTheChaldeanOrder) {
   // 24 May 2015 was a Sunday.
   const int dayPlanet[7] = {Sun, Moon, Mars, Mercury, Jupiter, Venus, Saturn};
   for (int weekday = 1; weekday <= 7; ++weekday) {
@@ -115,8 +115,7 @@ TEST(Timetable, SunriseHourIsRuledByTheDaysPlanetThenTheChaldeanOrder)
   }
 }
 
-TEST(Timetable, PeriodsFollowTheHoursRulerInFifteenEqualSteps)
-{
+TEST(Timetable, PeriodsFollowTheHoursRulerInFifteenEqualSteps) {
   const Timetable::Hours h = HoursAt(Places[0]);
   ASSERT_TRUE(h.Valid);
   for (int hour = 0; hour < Timetable::HourCount; ++hour) {
@@ -127,7 +126,8 @@ TEST(Timetable, PeriodsFollowTheHoursRulerInFifteenEqualSteps)
     for (int p : {0, 7, 14})
       EXPECT_EQ(periods[static_cast<std::size_t>(p)].Ruler, row.Ruler) << "period " << p + 1;
     for (int p = 1; p < Timetable::PeriodCount; ++p) {
-      EXPECT_EQ(periods[static_cast<std::size_t>(p)].Ruler, NextChaldean(periods[static_cast<std::size_t>(p - 1)].Ruler));
+      EXPECT_EQ(periods[static_cast<std::size_t>(p)].Ruler,
+                NextChaldean(periods[static_cast<std::size_t>(p - 1)].Ruler));
       EXPECT_EQ(periods[static_cast<std::size_t>(p)].StartText,
                 AngleFormats::RadToHourMinSec(row.Start + static_cast<Extended>(p) * row.Step));
     }
@@ -140,15 +140,19 @@ TEST(Timetable, PeriodsFollowTheHoursRulerInFifteenEqualSteps)
 // Where civil time is UT at Greenwich, the timetable's hours are the
 // clock's own: in the middle of each daytime hour and period the clock
 // names the timetable's rulers, and its events are the timetable's.
-TEST(Timetable, AgreesWithTheClockAtGreenwich)
-{
+TEST(Timetable, AgreesWithTheClockAtGreenwich) {
   const Timetable::Hours h = Timetable::ComputeHours(2015, 5, 26, 51.48L, 0.0L, 0.0L);
   ASSERT_TRUE(h.Valid);
   auto clockAt = [](Extended angle) {
     DTPlanetaryClock::RecalcInput in;
     const long long ms = std::llrint(angle * 86400000.0L / TwoPi);
-    in.Now = {2015, 5, 26, static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-              static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
+    in.Now = {2015,
+              5,
+              26,
+              static_cast<int>(ms / 3600000),
+              static_cast<int>(ms / 60000 % 60),
+              static_cast<int>(ms / 1000 % 60),
+              static_cast<int>(ms % 1000)};
     in.Latitude = 51.48L;
     in.Longitude = 0.0L;
     in.Zone = 0.0L;
@@ -163,7 +167,8 @@ TEST(Timetable, AgreesWithTheClockAtGreenwich)
     const Timetable::HourRow &row = h.Rows[static_cast<std::size_t>(hour)];
     const Timetable::Periods periods = Timetable::ComputePeriods(2015, 5, 26, hour, row.Start, row.Step);
     for (int p = 0; p < Timetable::PeriodCount; ++p) {
-      const DTPlanetaryClock::RecalcResult r = clockAt(row.Start + (static_cast<Extended>(p) + 0.5L) * row.Step);
+      const DTPlanetaryClock::RecalcResult r =
+          clockAt(row.Start + (static_cast<Extended>(p) + 0.5L) * row.Step);
       ASSERT_TRUE(r.Valid);
       EXPECT_EQ(r.HourRuler, row.Ruler);
       EXPECT_EQ(r.PlanetaryRuler, periods[static_cast<std::size_t>(p)].Ruler) << "period " << p + 1;
@@ -171,8 +176,7 @@ TEST(Timetable, AgreesWithTheClockAtGreenwich)
   }
 }
 
-TEST(Timetable, EveningHoursPastMidnightShowFromZeroHours)
-{
+TEST(Timetable, EveningHoursPastMidnightShowFromZeroHours) {
   // Rome in summer time: solar midnight is after one o'clock.
   const Timetable::Hours h = Timetable::ComputeHours(2015, 6, 21, 41.9L, 12.5L, 2.0L / 24.0L);
   ASSERT_TRUE(h.Valid);
@@ -189,8 +193,7 @@ TEST(Timetable, EveningHoursPastMidnightShowFromZeroHours)
   EXPECT_TRUE(h.Rows[23].Start >= TwoPi);
 }
 
-TEST(Timetable, PolarDateHasNoHours)
-{
+TEST(Timetable, PolarDateHasNoHours) {
   // Midnight sun at Tromsø; 21 June 2015 was a Sunday.
   const Timetable::Hours h = Timetable::ComputeHours(2015, 6, 21, 69.65L, 18.96L, 2.0L / 24.0L);
   EXPECT_FALSE(h.Valid);
@@ -200,8 +203,7 @@ TEST(Timetable, PolarDateHasNoHours)
   EXPECT_EQ(h.Day, 21);
 }
 
-TEST(Timetable, OffsetIsTheSystemsOrTheClocksZone)
-{
+TEST(Timetable, OffsetIsTheSystemsOrTheClocksZone) {
   EXPECT_EQ(Timetable::OffsetDays(true, 0.125L, 5.0L), 0.125L);
   EXPECT_EQ(Timetable::OffsetDays(false, 0.125L, 6.0L), 0.25L);
   EXPECT_EQ(Timetable::OffsetDays(false, 0.125L, -5.5L), -5.5L / 24.0L);
@@ -210,19 +212,17 @@ TEST(Timetable, OffsetIsTheSystemsOrTheClocksZone)
 // ---------------------------------------------------------------------------
 // The information page's texts
 
-TEST(InfoTexts, LuckyNumbersOfEachRuler)
-{
+TEST(InfoTexts, LuckyNumbersOfEachRuler) {
   const struct {
     int planet;
     const char *text;
-  } cases[] = {{Sun, "1, 4"}, {Moon, "2, 7"}, {Mercury, "5"}, {Venus, "6"}, {Mars, "9"},
-               {Jupiter, "3"}, {Saturn, "8"}, {0, ""},      {8, ""},     {-1, ""}};
+  } cases[] = {{Sun, "1, 4"},  {Moon, "2, 7"}, {Mercury, "5"}, {Venus, "6"}, {Mars, "9"},
+               {Jupiter, "3"}, {Saturn, "8"},  {0, ""},        {8, ""},      {-1, ""}};
   for (const auto &c : cases)
     EXPECT_EQ(InfoTexts::LuckyText(c.planet), QString::fromLatin1(c.text)) << c.planet;
 }
 
-TEST(InfoTexts, MoonAgeAndPhaseWithTheLocalesSeparator)
-{
+TEST(InfoTexts, MoonAgeAndPhaseWithTheLocalesSeparator) {
   const struct {
     Extended phase;
     const char *age, *illuminated; // with a full stop
@@ -237,15 +237,15 @@ TEST(InfoTexts, MoonAgeAndPhaseWithTheLocalesSeparator)
     for (const auto &c : cases) {
       SCOPED_TRACE(std::string(localeName) + " " + std::to_string(static_cast<double>(c.phase)));
       EXPECT_EQ(InfoTexts::MoonAgeText(c.phase, locale), QString::fromLatin1(c.age).replace(".", separator));
-      EXPECT_EQ(InfoTexts::PhaseText(c.phase, locale), QString::fromLatin1(c.illuminated).replace(".", separator));
+      EXPECT_EQ(InfoTexts::PhaseText(c.phase, locale),
+                QString::fromLatin1(c.illuminated).replace(".", separator));
     }
   }
   EXPECT_EQ(InfoTexts::MoonAgeText(0.5L, QLocale(QStringLiteral("de_DE"))), QStringLiteral("14,77 days"));
   EXPECT_EQ(InfoTexts::PhaseText(0.5L, QLocale(QStringLiteral("de_DE"))), QStringLiteral("1,00"));
 }
 
-TEST(InfoTexts, FieldsOfOneReading)
-{
+TEST(InfoTexts, FieldsOfOneReading) {
   TClockReading clock;
   clock.SolarJulianDay = 2451545.0L; // 2000-01-01 12:00:00
   clock.CivilJulianDay = 2457168.5L; // 2015-05-26 00:00:00
@@ -279,8 +279,7 @@ TEST(InfoTexts, FieldsOfOneReading)
 // The user's locale as the environment sets it: the separator of the texts
 // is the one the C library's locale and the settings' numbers use. The test
 // also runs under de_DE (see CMakeLists.txt).
-TEST(InfoTextsUserLocale, SeparatorOfTheEnvironment)
-{
+TEST(InfoTextsUserLocale, SeparatorOfTheEnvironment) {
   try {
     (void)std::locale("");
   } catch (const std::exception &) {

@@ -19,9 +19,10 @@
 
 namespace {
 
-const char *const HourLabels[24] = {
-    "Midnight",   "VII", "VIII", "IX",  "X",           "XI", "Sunrise - Prime", "I",  "II", "III - Terce", "IV", "V",
-    "Noon - Sext", "VII", "VIII", "IX - None", "X", "XI", "Sunset",          "I",  "II", "III",         "IV", "V"};
+const char *const HourLabels[24] = {"Midnight",        "VII", "VIII", "IX",          "X",  "XI",
+                                    "Sunrise - Prime", "I",   "II",   "III - Terce", "IV", "V",
+                                    "Noon - Sext",     "VII", "VIII", "IX - None",   "X",  "XI",
+                                    "Sunset",          "I",   "II",   "III",         "IV", "V"};
 
 // The two grids as the setup window has them: the hour labels either as the
 // first column or as the row headers.
@@ -31,8 +32,7 @@ struct Grids {
   QTableWidget *PP = nullptr;
   QLabel *Label37 = nullptr;
 
-  explicit Grids(bool labelColumn)
-  {
+  explicit Grids(bool labelColumn) {
     auto *layout = new QVBoxLayout(&window);
     Label37 = new QLabel(QStringLiteral("Hour"), &window);
     PP = new QTableWidget(Timetable::PeriodCount, labelColumn ? 2 : 1, &window);
@@ -59,35 +59,29 @@ struct Grids {
     window.resize(300, 500);
   }
   TTimetableGrids *Keeper() { return TTimetableGrids::Of(AM, PP, Label37); }
-  QString Hours(int row, int column) const
-  {
+  QString Hours(int row, int column) const {
     const QTableWidgetItem *item = AM->item(row, column);
     return item ? item->text() : QString();
   }
-  QString Periods(int row, int column) const
-  {
-    if (column < 0)
-      return PP->verticalHeaderItem(row) ? PP->verticalHeaderItem(row)->text() : QString();
+  QString Periods(int row, int column) const {
+    if (column < 0) return PP->verticalHeaderItem(row) ? PP->verticalHeaderItem(row)->text() : QString();
     const QTableWidgetItem *item = PP->item(row, column);
     return item ? item->text() : QString();
   }
 };
 
-Timetable::Hours London(int day)
-{
+Timetable::Hours London(int day) {
   return Timetable::ComputeHours(2015, 5, day, 51.5L, -0.12L, 1.0L / 24.0L);
 }
 
-QString English(int planet)
-{
+QString English(int planet) {
   static const char *const names[8] = {"", "Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn"};
   return QString::fromLatin1(names[planet]);
 }
 
 class TimetableGrids : public ::testing::TestWithParam<bool> {};
 
-TEST_P(TimetableGrids, HoursAndPeriodsWithTheirColours)
-{
+TEST_P(TimetableGrids, HoursAndPeriodsWithTheirColours) {
   Grids g(GetParam());
   TTimetableGrids *keeper = g.Keeper();
   EXPECT_EQ(keeper, g.Keeper()); // one keeper per grid
@@ -150,8 +144,7 @@ TEST_P(TimetableGrids, HoursAndPeriodsWithTheirColours)
   EXPECT_EQ(g.Periods(0, keeper->PeriodStartColumn()), g.Hours(0, start));
 }
 
-TEST_P(TimetableGrids, SelectionScrollAndFocusSurviveTheRefresh)
-{
+TEST_P(TimetableGrids, SelectionScrollAndFocusSurviveTheRefresh) {
   Grids g(GetParam());
   g.AM->setFixedHeight(200); // room for a few hours: the grid scrolls
   g.window.show();
@@ -181,8 +174,7 @@ TEST_P(TimetableGrids, SelectionScrollAndFocusSurviveTheRefresh)
     EXPECT_EQ(g.Label37->text(), "Noon - Sext");
     // The periods are the selected hour's: its ruler in periods 1, 8 and
     // 15, its start first.
-    for (int p : {0, 7, 14})
-      EXPECT_EQ(g.Periods(p, keeper->PeriodRulerColumn()), English(h.Rows[12].Ruler));
+    for (int p : {0, 7, 14}) EXPECT_EQ(g.Periods(p, keeper->PeriodRulerColumn()), English(h.Rows[12].Ruler));
     EXPECT_EQ(g.Periods(0, keeper->PeriodStartColumn()), QString::fromStdString(h.Rows[12].StartText));
   }
   if (QApplication::focusWidget()) {
@@ -190,8 +182,7 @@ TEST_P(TimetableGrids, SelectionScrollAndFocusSurviveTheRefresh)
   }
 }
 
-TEST_P(TimetableGrids, PolarDateKeepsThePreviousHours)
-{
+TEST_P(TimetableGrids, PolarDateKeepsThePreviousHours) {
   Grids g(GetParam());
   TTimetableGrids *keeper = g.Keeper();
   const int ruler = keeper->HourRulerColumn();
@@ -199,8 +190,7 @@ TEST_P(TimetableGrids, PolarDateKeepsThePreviousHours)
   ASSERT_TRUE(before.Valid);
   keeper->ShowHours(before);
   QStringList shown;
-  for (int row = 0; row < Timetable::HourCount; ++row)
-    shown << g.Hours(row, ruler) + g.Hours(row, ruler + 1);
+  for (int row = 0; row < Timetable::HourCount; ++row) shown << g.Hours(row, ruler) + g.Hours(row, ruler + 1);
 
   // Midnight sun on a Sunday: the hours stay; the periods take the new
   // date's rulers with the starts kept.
@@ -217,8 +207,7 @@ TEST_P(TimetableGrids, PolarDateKeepsThePreviousHours)
 
 // What the grid paints: the green rows stay green with the row selected,
 // and alternate rows take the info-tip colour.
-TEST_P(TimetableGrids, GreenRowsAndAlternateRowsAsPainted)
-{
+TEST_P(TimetableGrids, GreenRowsAndAlternateRowsAsPainted) {
   Grids g(GetParam());
   g.AM->setFixedHeight(400); // rows 1 to 8 at least
   g.window.resize(700, 600);

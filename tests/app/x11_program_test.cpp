@@ -152,11 +152,12 @@ protected:
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     std::vector<unsigned long> values;
-    if (XGetWindowProperty(FDisplay, w, A(name), 0, 64, False, type, &actual, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(FDisplay, w, A(name), 0, 64, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
         data) {
       if (format == 32)
-        for (unsigned long i = 0; i < count; ++i) values.push_back(reinterpret_cast<unsigned long *>(data)[i]);
+        for (unsigned long i = 0; i < count; ++i)
+          values.push_back(reinterpret_cast<unsigned long *>(data)[i]);
       XFree(data);
     }
     return values;
@@ -253,7 +254,8 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
     ASSERT_NE(rects, nullptr);
     auto inside = [&](int x, int y) {
       for (int i = 0; i < count; ++i)
-        if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height)
+        if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y &&
+            y < rects[i].y + rects[i].height)
           return true;
       return false;
     };
@@ -332,7 +334,8 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     // On to "Apply settings", and press it.
     for (int i = 0; i < 9; ++i) Key(XK_Tab);
     Key(XK_space);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 10))
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 10))
         << ReadFile(settings);
     // Applied: Escape closes the window.
     Key(XK_Escape);

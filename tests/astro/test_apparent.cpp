@@ -35,16 +35,21 @@ RecalcInput At45N30E(int Y, int M, int D, int h, int m, int s, int ms = 0) {
 // Civil date and time of a time-of-day angle on a given date, to the millisecond.
 LocalDateTime CivilAt(int Y, int M, int D, Extended angle) {
   const long long ms = std::llrint(angle * 86400000.0L / TwoPi);
-  return {Y, M, D, static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+  return {Y,
+          M,
+          D,
+          static_cast<int>(ms / 3600000),
+          static_cast<int>(ms / 60000 % 60),
+          static_cast<int>(ms / 1000 % 60),
           static_cast<int>(ms % 1000)};
 }
 
 struct RecalcCase {
-  std::array<int, 3> civil;           // h, m, s on 2015-04-01
-  std::array<int, 3> apparent;        // h, m, s shown
-  std::array<int, 3> faceDate;        // month, day, weekday
+  std::array<int, 3> civil;    // h, m, s on 2015-04-01
+  std::array<int, 3> apparent; // h, m, s shown
+  std::array<int, 3> faceDate; // month, day, weekday
   int hourRuler, periodRuler;
-  Extended solarJd;                   // the apparent Julian day
+  Extended solarJd; // the apparent Julian day
 };
 
 TEST(Recalculate, TemporalHoursAt45N30EOn20150401) {
@@ -62,7 +67,8 @@ TEST(Recalculate, TemporalHoursAt45N30EOn20150401) {
   };
   for (const RecalcCase &c : cases) {
     const RecalcResult r = Recalculate(At45N30E(2015, 4, 1, c.civil[0], c.civil[1], c.civil[2]));
-    SCOPED_TRACE(std::to_string(c.civil[0]) + ":" + std::to_string(c.civil[1]) + ":" + std::to_string(c.civil[2]));
+    SCOPED_TRACE(std::to_string(c.civil[0]) + ":" + std::to_string(c.civil[1]) + ":" +
+                 std::to_string(c.civil[2]));
     ASSERT_TRUE(r.Valid);
     EXPECT_EQ((std::array<int, 3>{r.Hour, r.Minute, r.Second}), c.apparent);
     EXPECT_EQ((std::array<int, 3>{r.Month, r.Day, r.WeekDay}), c.faceDate);
@@ -103,8 +109,8 @@ TEST(Recalculate, SolarMidnightBeforeCivilMidnightOpensTheNextApparentDay) {
     EXPECT_EQ(r.HourRuler, c.hourRuler);
     EXPECT_EQ(r.PlanetaryRuler, c.periodRuler);
     EXPECT_NEAR(r.SolarJulianDay,
-                JulianDay(c.apparentDate[0], c.apparentDate[1], c.apparentDate[2], c.apparent[0], c.apparent[1],
-                          c.apparent[2]),
+                JulianDay(c.apparentDate[0], c.apparentDate[1], c.apparentDate[2], c.apparent[0],
+                          c.apparent[1], c.apparent[2]),
                 1e-9L);
   }
 }
@@ -216,7 +222,8 @@ TEST(Rulers, WeekdaysAndIndices) {
   for (int w = 1; w <= 7; ++w) {
     const int next = w % 7 + 1;
     EXPECT_EQ(WeekDayHourRulerIndex(next, 0), (WeekDayHourRulerIndex(w, 23) + 1) % 7);
-    for (int h = 0; h < 23; ++h) EXPECT_EQ(WeekDayHourRulerIndex(w, h + 1), (WeekDayHourRulerIndex(w, h) + 1) % 7);
+    for (int h = 0; h < 23; ++h)
+      EXPECT_EQ(WeekDayHourRulerIndex(w, h + 1), (WeekDayHourRulerIndex(w, h) + 1) % 7);
   }
   for (int h = 0; h < 24; ++h) {
     for (int n = 0; n < 60; ++n) {
@@ -263,7 +270,8 @@ TEST(Texts, Zodiac) {
       {725.0L, "05Ar00'00\""},
       {199.90895L, "19Li54'32\""},
   };
-  for (const Case &c : cases) EXPECT_EQ(LongitudeToZodiacText(Rad(c.degrees)), c.text) << static_cast<double>(c.degrees);
+  for (const Case &c : cases)
+    EXPECT_EQ(LongitudeToZodiacText(Rad(c.degrees)), c.text) << static_cast<double>(c.degrees);
   EXPECT_EQ(LongitudeToZodiacText(std::numeric_limits<Extended>::quiet_NaN()).size(), 10u);
 }
 
@@ -327,8 +335,8 @@ TEST(Recalculate, NonFiniteOrAbsurdInputGivesCivilTime) {
     Extended lat, lon, zone;
     bool moon; // whether a Moon phase is still given
   } cases[] = {
-      {nan, 30, 0.0L, true},   {45, nan, 0.0L, true},   {45, 30, nan, false},  {inf, 30, 0.0L, true},
-      {45, -inf, 0.0L, true},  {45, 30, inf, false},    {1e300L, 30, 0, true}, {45, 1e300L, 0, true},
+      {nan, 30, 0.0L, true},   {45, nan, 0.0L, true},    {45, 30, nan, false},   {inf, 30, 0.0L, true},
+      {45, -inf, 0.0L, true},  {45, 30, inf, false},     {1e300L, 30, 0, true},  {45, 1e300L, 0, true},
       {45, 30, 1e300L, false}, {45, 30, -1e300L, false}, {1e4000L, 30, 0, true}, {91, 30, 0, true},
       {45, 30, 1.5L, false},
   };

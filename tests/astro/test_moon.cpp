@@ -52,11 +52,11 @@ TEST(Moon, PhaseStep) {
     const Extended jd = JulianDay(c.utc[0], c.utc[1], c.utc[2], c.utc[3], c.utc[4], c.utc[5]);
     const LunarPhase p = MoonPhaseAt(jd, c.utc[0], c.utc[1], c.utc[2]);
     ASSERT_TRUE(p.PhaseValid);
-    EXPECT_NEAR(SecondsBetween(p.Previous, JulianDay(c.previous[0], c.previous[1], c.previous[2], c.previous[3],
-                                                     c.previous[4], 0)),
+    EXPECT_NEAR(SecondsBetween(p.Previous, JulianDay(c.previous[0], c.previous[1], c.previous[2],
+                                                     c.previous[3], c.previous[4], 0)),
                 0.0L, 60.0L);
-    EXPECT_NEAR(SecondsBetween(p.Next, JulianDay(c.next[0], c.next[1], c.next[2], c.next[3], c.next[4], 0)), 0.0L,
-                60.0L);
+    EXPECT_NEAR(SecondsBetween(p.Next, JulianDay(c.next[0], c.next[1], c.next[2], c.next[3], c.next[4], 0)),
+                0.0L, 60.0L);
     EXPECT_NEAR(p.Phase, c.phase, 0.001L);
   }
 }

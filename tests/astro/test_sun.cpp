@@ -38,14 +38,19 @@ SunPlace ReferenceSun(Extended JD) {
   // True obliquity: Laskar's mean obliquity and the nutation in obliquity.
   const Extended U = T / 100.0L;
   const Extended S =
-      U * (-4680.93L +
-           U * (-1.55L + U * (1999.25L + U * (-51.38L + U * (-249.67L + U * (-39.05L + U * (7.12L + U * (27.87L + U * (5.79L + U * 2.45L)))))))));
+      U *
+      (-4680.93L +
+       U * (-1.55L + U * (1999.25L +
+                          U * (-51.38L +
+                               U * (-249.67L +
+                                    U * (-39.05L + U * (7.12L + U * (27.87L + U * (5.79L + U * 2.45L)))))))));
   const Extended eps0 = rad(S / 3600.0L + 23.4392911111111L);
   const Extended nOmega = rad(125.04452L + T * (-1934.136261L + T * (0.0020708L + T / 450000.0L)));
   const Extended Ls = rad(280.4665L + 36000.7698L * T);
   const Extended Lm = rad(218.3165L + 481267.8813L * T);
-  const Extended dEps = rad((0.57L * std::cos(2.0L * Ls) + 9.2L * std::cos(nOmega) + 0.1L * std::cos(2.0L * Lm) -
-                             0.09L * std::cos(2.0L * nOmega)) / 3600.0L);
+  const Extended dEps = rad((0.57L * std::cos(2.0L * Ls) + 9.2L * std::cos(nOmega) +
+                             0.1L * std::cos(2.0L * Lm) - 0.09L * std::cos(2.0L * nOmega)) /
+                            3600.0L);
   const Extended eps = eps0 + dEps;
   Extended alpha = std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda));
   if (alpha < 0) alpha += 2.0L * Pi;
@@ -133,8 +138,8 @@ TEST(Sun, RiseTransitSet) {
   for (const RtsCase &c : cases) {
     Extended rise, transit, set;
     bool valid = false;
-    SunRiseTransitSet(JulianDay(c.Y, c.M, c.D, 0, 0, 0), Rad(c.lon), Rad(c.lat), c.zoneHours / 24.0L, rise, transit,
-                      set, valid);
+    SunRiseTransitSet(JulianDay(c.Y, c.M, c.D, 0, 0, 0), Rad(c.lon), Rad(c.lat), c.zoneHours / 24.0L, rise,
+                      transit, set, valid);
     SCOPED_TRACE(std::to_string(c.Y) + "-" + std::to_string(c.M) + "-" + std::to_string(c.D));
     ASSERT_TRUE(valid);
     EXPECT_NEAR(Seconds(rise), c.rise, c.tolerance);
@@ -162,7 +167,8 @@ TEST(Sun, PolarDayAndNight) {
   for (int month : {6, 12}) {
     Extended rise = 1, transit = 1, set = 1;
     bool valid = true;
-    SunRiseTransitSet(JulianDay(2015, month, 21, 12, 0, 0), 0.0L, Rad(80.0L), 0.0L, rise, transit, set, valid);
+    SunRiseTransitSet(JulianDay(2015, month, 21, 12, 0, 0), 0.0L, Rad(80.0L), 0.0L, rise, transit, set,
+                      valid);
     EXPECT_FALSE(valid);
     EXPECT_EQ(rise, 0.0L);
     EXPECT_EQ(transit, 0.0L);
@@ -176,8 +182,8 @@ TEST(Sun, TransitNearCivilMidnightKeepsTheOrder) {
   for (Extended zoneHours : {-12.0L, -11.0L, 11.0L, 12.0L, 13.0L, 14.0L}) {
     Extended rise, transit, set;
     bool valid;
-    SunRiseTransitSet(JulianDay(2015, 4, 1, 0, 0, 0), Rad(30.0L), Rad(45.0L), zoneHours / 24.0L, rise, transit, set,
-                      valid);
+    SunRiseTransitSet(JulianDay(2015, 4, 1, 0, 0, 0), Rad(30.0L), Rad(45.0L), zoneHours / 24.0L, rise,
+                      transit, set, valid);
     ASSERT_TRUE(valid);
     EXPECT_GE(transit, 0.0L);
     EXPECT_LT(transit, TwoPi);
@@ -188,7 +194,8 @@ TEST(Sun, TransitNearCivilMidnightKeepsTheOrder) {
   // A place east of Greenwich whose transit estimate lies near a whole turn.
   Extended rise, transit, set;
   bool valid;
-  SunRiseTransitSet(JulianDay(2015, 3, 21, 0, 0, 0), Rad(179.0L), Rad(-10.0L), 12.0L / 24.0L, rise, transit, set, valid);
+  SunRiseTransitSet(JulianDay(2015, 3, 21, 0, 0, 0), Rad(179.0L), Rad(-10.0L), 12.0L / 24.0L, rise, transit,
+                    set, valid);
   ASSERT_TRUE(valid);
   EXPECT_NEAR(Seconds(transit), Hms(12, 11, 0), 120.0L);
 }
@@ -202,8 +209,8 @@ TEST(Sun, NearThePolarCircleEveryResultIsUsable) {
       for (Extended sign : {1.0L, -1.0L}) {
         Extended rise, transit, set;
         bool valid;
-        SunRiseTransitSet(jd + (sign < 0 ? 182.0L : 0.0L), Rad(25.0L), Rad(sign * lat), 3.0L / 24, rise, transit, set,
-                          valid);
+        SunRiseTransitSet(jd + (sign < 0 ? 182.0L : 0.0L), Rad(25.0L), Rad(sign * lat), 3.0L / 24, rise,
+                          transit, set, valid);
         if (!valid) continue;
         ASSERT_TRUE(std::isfinite(rise) && std::isfinite(transit) && std::isfinite(set));
         ASSERT_LE(rise, transit);
@@ -222,10 +229,11 @@ TEST(Sun, NonFiniteOrAbsurdPlaceGivesNoSunrise) {
   struct Case {
     Extended jd, lon, lat, zone;
   } cases[] = {
-      {jd, nan, Rad(45), 0}, {jd, Rad(30), nan, 0},  {jd, Rad(30), Rad(45), nan}, {jd, inf, Rad(45), 0},
-      {jd, Rad(30), -inf, 0}, {jd, Rad(30), Rad(45), inf}, {jd, 1e300L, Rad(45), 0}, {jd, Rad(30), 1e300L, 0},
-      {jd, Rad(30), Rad(45), 1e300L}, {jd, Rad(30), Rad(91), 0}, {jd, Rad(30), Rad(45), 2.0L},
-      {nan, Rad(30), Rad(45), 0}, {inf, Rad(30), Rad(45), 0},
+      {jd, nan, Rad(45), 0},      {jd, Rad(30), nan, 0},        {jd, Rad(30), Rad(45), nan},
+      {jd, inf, Rad(45), 0},      {jd, Rad(30), -inf, 0},       {jd, Rad(30), Rad(45), inf},
+      {jd, 1e300L, Rad(45), 0},   {jd, Rad(30), 1e300L, 0},     {jd, Rad(30), Rad(45), 1e300L},
+      {jd, Rad(30), Rad(91), 0},  {jd, Rad(30), Rad(45), 2.0L}, {nan, Rad(30), Rad(45), 0},
+      {inf, Rad(30), Rad(45), 0},
   };
   for (const Case &c : cases) {
     Extended rise = 1, transit = 1, set = 1;
@@ -302,7 +310,8 @@ TEST(Sun, LocalUtcOffsetFollowsTheZone) {
     ZoneScope zone(c.zone);
     SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.M) + "-" + std::to_string(c.D) + " " +
                  std::to_string(c.h) + ":" + std::to_string(c.m));
-    EXPECT_EQ(LocalUtcOffsetAt(UtcInstant(c.Y, c.M, c.D, c.h, c.m, c.s)), static_cast<Extended>(c.minutes) / 1440.0L);
+    EXPECT_EQ(LocalUtcOffsetAt(UtcInstant(c.Y, c.M, c.D, c.h, c.m, c.s)),
+              static_cast<Extended>(c.minutes) / 1440.0L);
   }
   {
     ZoneScope zone("Asia/Kolkata");

@@ -29,16 +29,16 @@ TEST(ClockProperties, PublishedUnderTheirNamesWithTheFormDefaults) {
     bool writable;
   };
   const Expect props[] = {
-      {"Enabled", QMetaType::Bool, true},         {"Latitude", QMetaType::Double, true},
-      {"Longitude", QMetaType::Double, true},     {"TimeZone", QMetaType::Double, true},
+      {"Enabled", QMetaType::Bool, true},           {"Latitude", QMetaType::Double, true},
+      {"Longitude", QMetaType::Double, true},       {"TimeZone", QMetaType::Double, true},
       {"SolarJulianDay", QMetaType::Double, false}, {"CivilJulianDay", QMetaType::Double, false},
-      {"HourRuler", QMetaType::Int, false},       {"PlanetaryRuler", QMetaType::Int, false},
-      {"MoonPhase", QMetaType::Double, false},    {"Sunrise", QMetaType::Double, false},
-      {"Transit", QMetaType::Double, false},      {"Sunset", QMetaType::Double, false},
-      {"SystemTimeZone", QMetaType::Bool, true},  {"SunPosition", QMetaType::QString, false},
-      {"SaturnAlarm", QMetaType::Bool, true},     {"JupiterAlarm", QMetaType::Bool, true},
-      {"MarsAlarm", QMetaType::Bool, true},       {"SunAlarm", QMetaType::Bool, true},
-      {"VenusAlarm", QMetaType::Bool, true},      {"MercuryAlarm", QMetaType::Bool, true},
+      {"HourRuler", QMetaType::Int, false},         {"PlanetaryRuler", QMetaType::Int, false},
+      {"MoonPhase", QMetaType::Double, false},      {"Sunrise", QMetaType::Double, false},
+      {"Transit", QMetaType::Double, false},        {"Sunset", QMetaType::Double, false},
+      {"SystemTimeZone", QMetaType::Bool, true},    {"SunPosition", QMetaType::QString, false},
+      {"SaturnAlarm", QMetaType::Bool, true},       {"JupiterAlarm", QMetaType::Bool, true},
+      {"MarsAlarm", QMetaType::Bool, true},         {"SunAlarm", QMetaType::Bool, true},
+      {"VenusAlarm", QMetaType::Bool, true},        {"MercuryAlarm", QMetaType::Bool, true},
       {"MoonAlarm", QMetaType::Bool, true},
   };
   for (const Expect &e : props) {
@@ -243,11 +243,11 @@ TEST(ClockAlarm, RingsForATickedNewPeriodRuler) {
     QStringList expected;
   };
   const Step steps[] = {
-      {jupiterPeriod, true, true, {}},              // no change of ruler, no bell
-      {marsPeriod, false, true, {}},                // Mars not ticked
-      {jupiterPeriod, false, true, {"Bell1"}},      // the hour's own ruler
-      {marsPeriod, true, false, {"Bell0"}},         // another planet
-      {marsPeriod, true, true, {}},                 // still Mars
+      {jupiterPeriod, true, true, {}},         // no change of ruler, no bell
+      {marsPeriod, false, true, {}},           // Mars not ticked
+      {jupiterPeriod, false, true, {"Bell1"}}, // the hour's own ruler
+      {marsPeriod, true, false, {"Bell0"}},    // another planet
+      {marsPeriod, true, true, {}},            // still Mars
   };
   for (const Step &s : steps) {
     rig.bells->played.clear();

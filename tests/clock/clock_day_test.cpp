@@ -8,9 +8,9 @@
 #include "clockpainting.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,9 +49,17 @@ LocalDateTime Plus(LocalDateTime t, int seconds) {
 using FaceKey = std::tuple<QSize, int, int, QString, unsigned, int, QString, unsigned, int, int, int>;
 
 FaceKey FaceKeyOf(const TDTPlanetaryClock &c) {
-  return {c.size(),          int(c.Style()),        int(c.Language()), c.HourRulerName(),
-          c.HourRulerColor(), c.PlanetaryRuler(),    c.PlanetaryRulerName(), c.PlanetaryRulerColor(),
-          c.Month(),         c.Day(),               c.WeekDay()};
+  return {c.size(),
+          int(c.Style()),
+          int(c.Language()),
+          c.HourRulerName(),
+          c.HourRulerColor(),
+          c.PlanetaryRuler(),
+          c.PlanetaryRulerName(),
+          c.PlanetaryRulerColor(),
+          c.Month(),
+          c.Day(),
+          c.WeekDay()};
 }
 
 // The picture of a clock built from scratch.
@@ -140,11 +148,12 @@ void PrintTo(const Stretch &stretch, std::ostream *os) { *os << stretch.name; }
 
 // A 300 by 300 clock in window at the test's zone, its time from a fixed
 // source (returned in time) starting at start.
-CountingClock *ClockIn(QWidget &window, const LocalDateTime &start, DTPlanetaryClock::FixedTimeSource *&time) {
+CountingClock *ClockIn(QWidget &window, const LocalDateTime &start,
+                       DTPlanetaryClock::FixedTimeSource *&time) {
   auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(start, kZoneHours / 24.0L);
   time = source.get();
-  auto *clock = new CountingClock(&window, std::move(source), std::make_unique<RecordingBells>(
-                                                                  std::make_shared<BellLog>()));
+  auto *clock = new CountingClock(&window, std::move(source),
+                                  std::make_unique<RecordingBells>(std::make_shared<BellLog>()));
   clock->setGeometry(0, 0, 300, 300);
   clock->SetTimeZone(kZoneHours);
   clock->SetSystemTimeZone(false);
@@ -193,9 +202,10 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
       // Which layer went wrong says more than the composed picture.
       EXPECT_EQ(clock->FaceLayer(), reference.face) << FirstDifference(clock->FaceLayer(), reference.face);
       EXPECT_EQ(clock->MoonLayer(), reference.moon) << FirstDifference(clock->MoonLayer(), reference.moon);
-      EXPECT_EQ(clock->HandsLayer(), reference.hands) << FirstDifference(clock->HandsLayer(), reference.hands);
-      FAIL() << "the kept picture differs " << FirstDifference(kept, reference.composed) << " after " << now.Hour
-             << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
+      EXPECT_EQ(clock->HandsLayer(), reference.hands)
+          << FirstDifference(clock->HandsLayer(), reference.hands);
+      FAIL() << "the kept picture differs " << FirstDifference(kept, reference.composed) << " after "
+             << now.Hour << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
     }
 
     // What the window shows after every tick (a tick composes its changes
@@ -208,8 +218,8 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
       QPainter p(&expected);
       p.drawImage(clock->pos(), kept);
     }
-    ASSERT_EQ(screen, expected) << FirstDifference(screen, expected) << " after " << now.Hour << ":" << now.Minute
-                                << ":" << now.Second << " (step " << step << ")";
+    ASSERT_EQ(screen, expected) << FirstDifference(screen, expected) << " after " << now.Hour << ":"
+                                << now.Minute << ":" << now.Second << " (step " << step << ")";
   }
   faceRebuilds = clock->faces;
   moons = clock->moons;
@@ -226,13 +236,14 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
 // Wednesday 2015-04-01 at 45 N, 30 E: civil midnight and solar midnight
 // (about four minutes later) in the first stretch, sunrise, transit and
 // sunset in the others.
-INSTANTIATE_TEST_SUITE_P(
-    SecondBySecond, ClockDay,
-    ::testing::Values(Stretch{"Midnight", At(2015, 3, 31, 23, 0, 0), 6 * 3600},
-                      Stretch{"Morning", At(2015, 4, 1, 5, 0, 0), 6 * 3600},
-                      Stretch{"Afternoon", At(2015, 4, 1, 11, 0, 0), 6 * 3600},
-                      Stretch{"Evening", At(2015, 4, 1, 17, 0, 0), 6 * 3600 + 1800}),
-    [](const ::testing::TestParamInfo<Stretch> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SecondBySecond, ClockDay,
+                         ::testing::Values(Stretch{"Midnight", At(2015, 3, 31, 23, 0, 0), 6 * 3600},
+                                           Stretch{"Morning", At(2015, 4, 1, 5, 0, 0), 6 * 3600},
+                                           Stretch{"Afternoon", At(2015, 4, 1, 11, 0, 0), 6 * 3600},
+                                           Stretch{"Evening", At(2015, 4, 1, 17, 0, 0), 6 * 3600 + 1800}),
+                         [](const ::testing::TestParamInfo<Stretch> &info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
 
@@ -258,10 +269,20 @@ TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
   CountingClock *clock = ClockIn(window, start, time);
   QWidget *other = nullptr;
   switch (GetParam()) {
-  case Cover::Nothing: break;
-  case Cover::SiblingOver: other = new QWidget(&window); other->setGeometry(120, 150, 100, 150); break;
-  case Cover::SiblingBeside: other = new QWidget(&window); other->setGeometry(300, 0, 40, 300); break;
-  case Cover::Child: other = new QWidget(clock); other->setGeometry(100, 180, 100, 60); break;
+    case Cover::Nothing:
+      break;
+    case Cover::SiblingOver:
+      other = new QWidget(&window);
+      other->setGeometry(120, 150, 100, 150);
+      break;
+    case Cover::SiblingBeside:
+      other = new QWidget(&window);
+      other->setGeometry(300, 0, 40, 300);
+      break;
+    case Cover::Child:
+      other = new QWidget(clock);
+      other->setGeometry(100, 180, 100, 60);
+      break;
   }
   if (other) {
     other->setAutoFillBackground(true);
@@ -302,7 +323,8 @@ std::string CoverName(const ::testing::TestParamInfo<Cover> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widgets, ClockUnder,
-                         ::testing::Values(Cover::Nothing, Cover::SiblingOver, Cover::SiblingBeside, Cover::Child),
+                         ::testing::Values(Cover::Nothing, Cover::SiblingOver, Cover::SiblingBeside,
+                                           Cover::Child),
                          CoverName);
 
 } // namespace

@@ -42,7 +42,6 @@ void FireTimer(TDTCustomPlanetaryClock &clock) {
   ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
 }
 
-
 TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -74,7 +74,8 @@ struct ClockRig {
            double zoneHours = 2.0) {
     auto source = std::make_unique<DTPlanetaryClock::FixedTimeSource>(now, zoneHours / 24.0L);
     time = source.get();
-    clock = std::make_unique<CountingClock>(nullptr, std::move(source), std::make_unique<RecordingBells>(bells));
+    clock =
+        std::make_unique<CountingClock>(nullptr, std::move(source), std::make_unique<RecordingBells>(bells));
     clock->resize(300, 300);
     clock->SetTimeZone(zoneHours);
     clock->SetSystemTimeZone(false);
@@ -96,8 +97,7 @@ struct ClockRig {
 // 45 N, 30 E, UT+2 has these rulers; 0 for the hour ruler takes any. The
 // previous minute, when asked for, gets the minute before (or start).
 inline DTPlanetaryClock::LocalDateTime FindRulers(int hourRuler, int periodRuler,
-                                                  DTPlanetaryClock::LocalDateTime start,
-                                                  bool changed = false,
+                                                  DTPlanetaryClock::LocalDateTime start, bool changed = false,
                                                   DTPlanetaryClock::LocalDateTime *previous = nullptr) {
   DTPlanetaryClock::LocalDateTime last = start;
   int lastRuler = -1;
@@ -113,7 +113,8 @@ inline DTPlanetaryClock::LocalDateTime FindRulers(int hourRuler, int periodRuler
     in.Longitude = 30.0L;
     in.Zone = 2.0L / 24.0L;
     const DTPlanetaryClock::RecalcResult r = DTPlanetaryClock::Recalculate(in);
-    const bool found = r.Valid && (hourRuler == 0 || r.HourRuler == hourRuler) && r.PlanetaryRuler == periodRuler &&
+    const bool found = r.Valid && (hourRuler == 0 || r.HourRuler == hourRuler) &&
+                       r.PlanetaryRuler == periodRuler &&
                        (!changed || (lastRuler >= 0 && lastRuler != periodRuler));
     if (found) {
       if (previous) *previous = last;
@@ -128,7 +129,8 @@ inline DTPlanetaryClock::LocalDateTime FindRulers(int hourRuler, int periodRuler
 
 inline bool Near(QRgb pixel, const QColor &expected, int tolerance) {
   const QColor c = QColor::fromRgba(qUnpremultiply(pixel));
-  return std::abs(c.red() - expected.red()) <= tolerance && std::abs(c.green() - expected.green()) <= tolerance &&
+  return std::abs(c.red() - expected.red()) <= tolerance &&
+         std::abs(c.green() - expected.green()) <= tolerance &&
          std::abs(c.blue() - expected.blue()) <= tolerance && c.alpha() >= 250;
 }
 

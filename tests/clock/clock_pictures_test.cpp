@@ -73,11 +73,11 @@ TEST(ClockPictures, OutlinedShapesLookAsThePainterDrawsThemInOneGo) {
     QRect clip;
   };
   const Case cases[] = {
-      {false, QRectF(90.4, 118.0, 59.2, 59.2), 0, 2.0, rim, Qt::black, {}},        // Moon window
-      {false, QRectF(207.72, 133.72, 32.56, 32.56), 0, 2.0, rim, Qt::black, {}},   // day circle
+      {false, QRectF(90.4, 118.0, 59.2, 59.2), 0, 2.0, rim, Qt::black, {}},      // Moon window
+      {false, QRectF(207.72, 133.72, 32.56, 32.56), 0, 2.0, rim, Qt::black, {}}, // day circle
       {false, QRectF(265.55, 146.55, 8.9, 8.9), 0, 1.0, mark, QColor(255, 215, 0), {}},
       {false, QRectF(147.04, 32.04, 5.92, 5.92), 0, 2.0, mark, QColor(2, 94, 131), {}},
-      {true, QRectF(161.3, 131.2, 96.7, 17.1), 3.4, 2.0, rim, Qt::black, {}},      // date boxes
+      {true, QRectF(161.3, 131.2, 96.7, 17.1), 3.4, 2.0, rim, Qt::black, {}}, // date boxes
       {true, QRectF(108.6, 84.3, 83.1, 22.9), 4.6, 2.0, rim, Qt::black, QRect(100, 90, 90, 7)},
       {false, QRectF(120.0, 120.0, 60.0, 60.0), 0, 2.0, rim, Qt::black, QRect(0, 128, 300, 16)},
   };
@@ -90,11 +90,11 @@ TEST(ClockPictures, OutlinedShapesLookAsThePainterDrawsThemInOneGo) {
       p.setRenderHint(QPainter::Antialiasing);
       if (!c.clip.isNull()) p.setClipRect(c.clip);
       if (c.round)
-        orvatide::RoundRect(p, c.shape.left(), c.shape.top(), c.shape.right(), c.shape.bottom(), c.radius, c.outline,
-                            c.pen, c.fill);
+        orvatide::RoundRect(p, c.shape.left(), c.shape.top(), c.shape.right(), c.shape.bottom(), c.radius,
+                            c.outline, c.pen, c.fill);
       else
-        orvatide::Ellipse(p, c.shape.center().x(), c.shape.center().y(), c.shape.width() / 2, c.outline, c.pen,
-                          c.fill);
+        orvatide::Ellipse(p, c.shape.center().x(), c.shape.center().y(), c.shape.width() / 2, c.outline,
+                          c.pen, c.fill);
     }
     {
       QPainter p(&theirs);
@@ -129,8 +129,8 @@ TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
     EXPECT_TRUE(Near(face.pixel(140, 150), k.centre, 30)) << k.latitude;
     // The dial's edge is dial blue.
     const QRgb edge = face.pixel(150 - 129, 150);
-    EXPECT_TRUE(Near(edge, kDialBlue, 25)) << k.latitude << " " << qRed(edge) << "," << qGreen(edge) << ","
-                                           << qBlue(edge);
+    EXPECT_TRUE(Near(edge, kDialBlue, 25))
+        << k.latitude << " " << qRed(edge) << "," << qGreen(edge) << "," << qBlue(edge);
   }
 }
 
@@ -177,9 +177,9 @@ TEST(ClockPictures, TheMoonIsLitOnTheRightSideOfEachPhase) {
     int left, centre, right;
   };
   const Case cases[] = {
-      {0.0L, 0, 0, 0},     {0.1L, 0, 0, 1},     {0.2499L, 0, -1, 1}, {0.25L, 0, -1, 1},
-      {0.2501L, 0, -1, 1}, {0.4L, 0, 1, 1},     {0.5L, 1, 1, 1},     {0.6L, 1, 1, 0},
-      {0.7499L, 1, -1, 0}, {0.75L, 1, -1, 0},   {0.7501L, 1, -1, 0}, {0.9L, 1, 0, 0},
+      {0.0L, 0, 0, 0},     {0.1L, 0, 0, 1},   {0.2499L, 0, -1, 1}, {0.25L, 0, -1, 1},
+      {0.2501L, 0, -1, 1}, {0.4L, 0, 1, 1},   {0.5L, 1, 1, 1},     {0.6L, 1, 1, 0},
+      {0.7499L, 1, -1, 0}, {0.75L, 1, -1, 0}, {0.7501L, 1, -1, 0}, {0.9L, 1, 0, 0},
   };
   for (const Case &k : cases) {
     const QImage moon = orvatide::ShadeMoon(disc, m, k.phase);
@@ -239,10 +239,10 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
   for (int hour : {3, 15}) {
     ClockRig rig(At(2015, 6, 21, hour, 30, 0), 80.0, 15.0, 1.0);
     const QImage &hands = rig.clock->HandsLayer();
-    EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3)) << hour; // hour hand
+    EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3)) << hour;  // hour hand
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 180.0, 0.62 * 150)), kHandWhite, 3)) << hour; // minute hand
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 0.0, 0.7 * 150)), kGold, 3)) << hour;         // second hand
-    EXPECT_TRUE(Near(hands.pixel(150, 150), kGold, 3)) << hour;                                  // hub
+    EXPECT_TRUE(Near(hands.pixel(150, 150), kGold, 3)) << hour;                                 // hub
     for (double angle : {30.0, 45.0, 300.0})
       EXPECT_EQ(qAlpha(hands.pixel(OnDial(150, 150, angle, 0.4 * 150))), 0) << hour << " at " << angle;
     // Beyond the hands' reach.
@@ -260,7 +260,8 @@ TEST(ClockPictures, CivilTimesFromTheGlyphTableLookAsShapedText) {
     const QFont font = orvatide::FaceFont(QStringLiteral("Sans"), height);
     orvatide::GlyphTable table;
     table.SetFont(font);
-    if (!table.Covers(QStringLiteral("12:34:56"))) GTEST_SKIP() << "this face kerns its digits: texts are shaped";
+    if (!table.Covers(QStringLiteral("12:34:56")))
+      GTEST_SKIP() << "this face kerns its digits: texts are shaped";
     EXPECT_FALSE(table.Covers(QStringLiteral("12:34:5a")));
     EXPECT_FALSE(table.Covers(QString()));
     const QFontMetricsF fm(font);
@@ -303,8 +304,9 @@ TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
   };
   // Seconds only; the minute hand over the seconds; the hour hand over the
   // civil time as the minute turns; a narrower control.
-  for (const Stretch &s : {Stretch{{300, 300}, 3, 14, 50, 75, true}, Stretch{{300, 300}, 6, 28, 55, 15, true},
-                           Stretch{{300, 300}, 5, 58, 50, 80, true}, Stretch{{260, 300}, 9, 59, 57, 5, true}}) {
+  for (const Stretch &s :
+       {Stretch{{300, 300}, 3, 14, 50, 75, true}, Stretch{{300, 300}, 6, 28, 55, 15, true},
+        Stretch{{300, 300}, 5, 58, 50, 80, true}, Stretch{{260, 300}, 9, 59, 57, 5, true}}) {
     orvatide::HandsPainter painter;
     orvatide::HandsPicture picture;
     picture.size = s.size;

@@ -48,8 +48,8 @@ TEST(ClockResources, FiveDistinctBellsInCdFormat) {
     const auto *d = reinterpret_cast<const uchar *>(wav.constData());
     EXPECT_EQ(wav.left(4), QByteArray("RIFF"));
     EXPECT_EQ(wav.mid(8, 8), QByteArray("WAVEfmt "));
-    EXPECT_EQ(qFromLittleEndian<quint16>(d + 20), 1);     // PCM
-    EXPECT_EQ(qFromLittleEndian<quint16>(d + 22), 2);     // stereo
+    EXPECT_EQ(qFromLittleEndian<quint16>(d + 20), 1); // PCM
+    EXPECT_EQ(qFromLittleEndian<quint16>(d + 22), 2); // stereo
     EXPECT_EQ(qFromLittleEndian<quint32>(d + 24), 44100u);
     EXPECT_EQ(qFromLittleEndian<quint16>(d + 34), 16);
     const double seconds = qFromLittleEndian<quint32>(d + 40) / (44100.0 * 4);
@@ -95,7 +95,8 @@ TEST(ClockResources, FaceFontsAreDejaVuSansAndLiberationSerif) {
     for (int height : {10, 18, 25}) {
       const QFont font = orvatide::FaceFont(QString::fromLatin1(k.family), height);
       EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(k.face)) << k.family;
-      EXPECT_NEAR(orvatide::TextSize(font, QStringLiteral("X")).height(), height, 1.5) << k.family << " " << height;
+      EXPECT_NEAR(orvatide::TextSize(font, QStringLiteral("X")).height(), height, 1.5)
+          << k.family << " " << height;
     }
   }
 }

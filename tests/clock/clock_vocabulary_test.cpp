@@ -30,13 +30,26 @@ struct PlanetRow {
 const PlanetRow kPlanets[] = {
     {1, {"Sol", "Sun", "Soleil", "Sonne", "Sol"}, 0x0000D7FF, "14", &TDTCustomPlanetaryClock::SetSunAlarm},
     {2, {"Luna", "Moon", "Lune", "Mond", "Luna"}, 0x00FFF8F8, "27", &TDTCustomPlanetaryClock::SetMoonAlarm},
-    {3, {"Mercurius", "Mercury", "Mercure", "Merkur", "Mercurio"}, 0x00FFBF00, "5",
+    {3,
+     {"Mercurius", "Mercury", "Mercure", "Merkur", "Mercurio"},
+     0x00FFBF00,
+     "5",
      &TDTCustomPlanetaryClock::SetMercuryAlarm},
-    {4, {"Venus", "Venus", "Venus", "Venus", "Venus"}, 0x007FFF00, "6", &TDTCustomPlanetaryClock::SetVenusAlarm},
+    {4,
+     {"Venus", "Venus", "Venus", "Venus", "Venus"},
+     0x007FFF00,
+     "6",
+     &TDTCustomPlanetaryClock::SetVenusAlarm},
     {5, {"Mars", "Mars", "Mars", "Mars", "Marte"}, 0x000000FF, "9", &TDTCustomPlanetaryClock::SetMarsAlarm},
-    {6, {"Iupiter", "Jupiter", "Jupiter", "Jupiter", "Jupiter"}, 0x00BB00BB, "3",
+    {6,
+     {"Iupiter", "Jupiter", "Jupiter", "Jupiter", "Jupiter"},
+     0x00BB00BB,
+     "3",
      &TDTCustomPlanetaryClock::SetJupiterAlarm},
-    {7, {"Saturnus", "Saturn", "Saturne", "Saturn", "Saturno"}, 0x003F85CD, "8",
+    {7,
+     {"Saturnus", "Saturn", "Saturne", "Saturn", "Saturno"},
+     0x003F85CD,
+     "8",
      &TDTCustomPlanetaryClock::SetSaturnAlarm},
 };
 
@@ -151,9 +164,9 @@ TEST(ClockVocabulary, TheHourHandMovesHalfADegreeEachMinute) {
     const double t = degrees * kDeg;
     return QPointF(cx + std::nearbyint(0.5 * r * std::sin(t)), cy - std::nearbyint(0.5 * r * std::cos(t)));
   };
-  const QPointF shown = end(30.0 * 3 + 31 / 2.0);  // 105.5 degrees
-  const QPointF whole = end(30.0 * 3 + 31 / 2);    // 105 degrees: the minutes halved as integers
-  auto distance = [&](QPointF p, QPointF e) {      // from the line through the centre and e
+  const QPointF shown = end(30.0 * 3 + 31 / 2.0); // 105.5 degrees
+  const QPointF whole = end(30.0 * 3 + 31 / 2);   // 105 degrees: the minutes halved as integers
+  auto distance = [&](QPointF p, QPointF e) {     // from the line through the centre and e
     const double dx = e.x() - cx, dy = e.y() - cy;
     return std::fabs((p.x() - cx) * dy - (p.y() - cy) * dx) / std::hypot(dx, dy);
   };

@@ -11,8 +11,7 @@ namespace {
 constexpr long double Deg = AngleFormats::DegToRad;
 constexpr long double Tol = 1e-15L;
 
-TEST(CoordinateEdits, LatitudeKeys)
-{
+TEST(CoordinateEdits, LatitudeKeys) {
   const KeyRow rows[] = {
       {"45N30'00\"", 1, Up, "46N30'00\"", 1},
       {"45N30'00\"", 2, Up, "45N30'00\"", 2},   // the letter has no step
@@ -24,8 +23,8 @@ TEST(CoordinateEdits, LatitudeKeys)
       {"05N00'00\"", 0, Down, "05S00'00\"", 0},
       {"00N00'00\"", 1, Down, "01S00'00\"", 1},
       {"01S00'00\"", 1, Up, "00N00'00\"", 1},
-      {"00S10'00\"", 3, Up, "00N00'00\"", 3}, // zero is always the N text
-      {"85N00'00\"", 0, Up, "85S00'00\"", 0}, // 95 degrees, shifted by half a turn
+      {"00S10'00\"", 3, Up, "00N00'00\"", 3},      // zero is always the N text
+      {"85N00'00\"", 0, Up, "85S00'00\"", 0},      // 95 degrees, shifted by half a turn
       {"00N00'00\"", 2, Ch('S'), "00N00'00\"", 2}, // zero formats with N
       {"45N30'00\"", 2, Ch('s'), "45S30'00\"", 3},
       {"45N30'00\"", 3, Ch('6'), "45N30'00\"", 3}, // minutes of 60 and more
@@ -52,8 +51,7 @@ TEST(CoordinateEdits, LatitudeKeys)
   RunRows(edit, rows, &TLatEdit::radians, LatEdit::LatTextToRad);
 }
 
-TEST(CoordinateEdits, LongitudeKeys)
-{
+TEST(CoordinateEdits, LongitudeKeys) {
   const KeyRow rows[] = {
       {"100E00'00\"", 0, Up, "160W00'00\"", 0}, // 200 degrees folded
       {"000E00'00\"", 3, Ch('W'), "000E00'00\"", 3},
@@ -82,8 +80,7 @@ TEST(CoordinateEdits, LongitudeKeys)
   RunRows(edit, rows, &TLngEdit::radians, LngEdit::LngTextToRad);
 }
 
-TEST(CoordinateEdits, PoleAndAntimeridianValues)
-{
+TEST(CoordinateEdits, PoleAndAntimeridianValues) {
   TLatEdit lat;
   lat.SetText(QStringLiteral("90N00'00\""));
   EXPECT_NEAR(lat.radians(), AngleFormats::HalfPi, Tol);
@@ -95,8 +92,7 @@ TEST(CoordinateEdits, PoleAndAntimeridianValues)
   EXPECT_NEAR(lng.AsDayFraction(), -0.5L, Tol);
 }
 
-TEST(CoordinateEdits, DerivedValues)
-{
+TEST(CoordinateEdits, DerivedValues) {
   TLatEdit lat;
   lat.SetText(QStringLiteral("45S30'00\""));
   EXPECT_NEAR(lat.radians(), -45.5L * Deg, Tol);
@@ -118,8 +114,7 @@ TEST(CoordinateEdits, DerivedValues)
   EXPECT_EQ(lng.DegMin(), QStringLiteral("-10°00'"));
 }
 
-TEST(CoordinateEdits, InitialTextsAndValues)
-{
+TEST(CoordinateEdits, InitialTextsAndValues) {
   TLatEdit lat;
   EXPECT_EQ(lat.Text(), QStringLiteral("00N00'00\""));
   EXPECT_EQ(lat.DegMin(), QStringLiteral("0°00'"));
@@ -129,8 +124,7 @@ TEST(CoordinateEdits, InitialTextsAndValues)
   EXPECT_EQ(lng.ZodiacMinSec(), QStringLiteral("00Ar00'00\""));
 }
 
-TEST(CoordinateEdits, TextThatDoesNotParseGivesZero)
-{
+TEST(CoordinateEdits, TextThatDoesNotParseGivesZero) {
   TLatEdit lat;
   lat.SetText(QStringLiteral("45N30'00\""));
   lat.SetText(QStringLiteral("4"));
@@ -143,13 +137,11 @@ TEST(CoordinateEdits, TextThatDoesNotParseGivesZero)
   EXPECT_EQ(lat.Text(), QStringLiteral("01N00'00\""));
 }
 
-TEST(AngleSteps, StoredUnitsAndRepeats)
-{
+TEST(AngleSteps, StoredUnitsAndRepeats) {
   using namespace AngleSteps;
   // Ten single steps, each reduced into one turn, are not one step of ten.
   long double x = 0;
-  for (int i = 0; i < 10; ++i)
-    x = DecDegree(x);
+  for (int i = 0; i < 10; ++i) x = DecDegree(x);
   EXPECT_EQ(DecDegrees(10, 0.0L), x);
   EXPECT_EQ(IncDegrees(0, 0.3L), 0.3L);
   EXPECT_EQ(IncSeconds(-5, 0.3L), 0.3L);
@@ -161,8 +153,7 @@ TEST(AngleSteps, StoredUnitsAndRepeats)
   EXPECT_EQ(&LatEdit::IncDegree, &LngEdit::IncDegree); // written once
 }
 
-TEST(CoordinateEdits, ReadOnlySteppingButNoTyping)
-{
+TEST(CoordinateEdits, ReadOnlySteppingButNoTyping) {
   TLatEdit lat;
   lat.setReadOnly(true);
   lat.SetText(QStringLiteral("45N30'00\""));

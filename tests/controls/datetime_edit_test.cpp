@@ -1,8 +1,8 @@
 // The era date-time edit: stepping with its bounds, era and 1582 rules,
 // the era keys, the typed digit check and the calendar values.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFocusEvent>
-#include <gtest/gtest.h>
 
 #include "datetimecalendar.h"
 #include "datetimeedit.h"
@@ -12,8 +12,7 @@ namespace {
 
 const char *const Noon2000 = "AD 2000-01-01 12:00:00";
 
-TEST(DateTimeEdit, StepKeys)
-{
+TEST(DateTimeEdit, StepKeys) {
   const KeyRow rows[] = {
       // Bounds: the step lands exactly on them, time of day included.
       {"AD 2999-06-15 10:00:00", 6, Ch('+'), "AD 2999-12-31 23:59:59", 6},
@@ -69,8 +68,7 @@ TEST(DateTimeEdit, StepKeys)
   RunRows(edit, rows, &TDateTimeEdit::JulianDay, DateTimeEdit::TextToJulianDay);
 }
 
-TEST(DateTimeEdit, EraAndDigitKeys)
-{
+TEST(DateTimeEdit, EraAndDigitKeys) {
   const KeyRow rows[] = {
       {Noon2000, 0, Ch('B'), "BC 0001-01-01 12:00:00", 4},
       {"AD 2015-03-01 12:00:00", 12, Ch('b'), "BC 0015-03-01 12:00:00", 4},
@@ -93,8 +91,7 @@ TEST(DateTimeEdit, EraAndDigitKeys)
   RunRows(edit, rows, &TDateTimeEdit::JulianDay, DateTimeEdit::TextToJulianDay);
 }
 
-TEST(DateTimeEdit, ReadOnlyIgnoresEveryKey)
-{
+TEST(DateTimeEdit, ReadOnlyIgnoresEveryKey) {
   TDateTimeEdit edit;
   edit.setReadOnly(true);
   QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
@@ -108,8 +105,7 @@ TEST(DateTimeEdit, ReadOnlyIgnoresEveryKey)
   }
 }
 
-TEST(DateTimeEdit, Values)
-{
+TEST(DateTimeEdit, Values) {
   TDateTimeEdit edit;
   EXPECT_EQ(edit.JulianDay(), 2451545.0L); // from the initial text on
   EXPECT_EQ(edit.UnixTimeStamp(), 946728000.0L);
@@ -153,8 +149,7 @@ TEST(DateTimeEdit, Values)
   EXPECT_EQ(edit.Calendar(), QStringLiteral("Gregorian"));
 }
 
-TEST(DateTimeEdit, SteppingMethods)
-{
+TEST(DateTimeEdit, SteppingMethods) {
   TDateTimeEdit edit;
   const long double jan31 = DateTimeEdit::DateTimeToJulianDay(2001, 1, 31, 8, 0, 0);
   // n counts by its magnitude; 0 changes nothing; a clamped day stays

@@ -26,32 +26,34 @@ inline constexpr Key Backspace{Qt::Key_Backspace};
 inline constexpr Key Esc{Qt::Key_Escape};
 constexpr Key Ch(char c) { return {Qt::Key_unknown, c}; }
 
-inline void Press(QWidget *w, Key k)
-{
+inline void Press(QWidget *w, Key k) {
   if (k.ch)
     QTest::keyClick(w, k.ch);
   else
     QTest::keyClick(w, k.code);
 }
 
-inline std::ostream &operator<<(std::ostream &os, Key k)
-{
-  if (k.ch)
-    return os << "'" << k.ch << "'";
+inline std::ostream &operator<<(std::ostream &os, Key k) {
+  if (k.ch) return os << "'" << k.ch << "'";
   switch (k.code) {
-  case Qt::Key_Up: return os << "Up";
-  case Qt::Key_Down: return os << "Down";
-  case Qt::Key_Delete: return os << "Delete";
-  case Qt::Key_Backspace: return os << "Backspace";
-  case Qt::Key_Escape: return os << "Escape";
-  default: return os << "key " << int(k.code);
+    case Qt::Key_Up:
+      return os << "Up";
+    case Qt::Key_Down:
+      return os << "Down";
+    case Qt::Key_Delete:
+      return os << "Delete";
+    case Qt::Key_Backspace:
+      return os << "Backspace";
+    case Qt::Key_Escape:
+      return os << "Escape";
+    default:
+      return os << "key " << int(k.code);
   }
 }
 
 // Gives the edit the focus as far as the edit itself can tell (the widget
 // need not be shown): it selects the character at the caret from now on.
-inline void Enter(QWidget *w)
-{
+inline void Enter(QWidget *w) {
   QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
   QApplication::sendEvent(w, &focus);
 }
@@ -66,16 +68,14 @@ struct KeyRow {
   int caretAfter = -1;
 };
 
-inline std::string Describe(const KeyRow &row)
-{
+inline std::string Describe(const KeyRow &row) {
   std::ostringstream os;
   os << row.start << " caret " << row.caret << " key " << row.key;
   return os.str();
 }
 
 // Sets the start, presses the key and checks text and caret.
-inline void RunRow(TMaskedEdit &edit, const KeyRow &row)
-{
+inline void RunRow(TMaskedEdit &edit, const KeyRow &row) {
   SCOPED_TRACE(Describe(row));
   Enter(&edit);
   edit.SetText(QString::fromLatin1(row.start));
@@ -95,8 +95,7 @@ inline void RunRow(TMaskedEdit &edit, const KeyRow &row)
 // value is the one its text reads as.
 template <class Edit, class Owner, std::size_t N>
 void RunRows(Edit &edit, const KeyRow (&rows)[N], long double (Owner::*value)() const,
-             long double (*read)(std::string_view))
-{
+             long double (*read)(std::string_view)) {
   for (const KeyRow &row : rows) {
     RunRow(edit, row);
     SCOPED_TRACE(Describe(row));

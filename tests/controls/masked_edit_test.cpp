@@ -1,6 +1,7 @@
 // The masked edit beneath the five edits: the mask on assignment, the
 // change signal after the values, the ways into the text besides typing,
 // Escape, the keys kept from the window, names and sizes.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -9,7 +10,6 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "angleformats.h"
 #include "datetimeedit.h"
@@ -20,17 +20,16 @@
 
 namespace {
 
-TEST(MaskedEdit, AssignmentAppliesTheMaskByPosition)
-{
+TEST(MaskedEdit, AssignmentAppliesTheMaskByPosition) {
   struct Row {
     const char *assigned, *text;
   } rows[] = {
       {"45N30'00\"", "45N30'00\""},
-      {"45N", "45N__'__\""},            // short: the rest blank
-      {"45N30'00\"XYZ", "45N30'00\""},   // long: cut
-      {"4xN30'00\"", "4_N30'00\""},      // a character that does not fit
-      {"45N30:00-", "45N30'00\""},       // literal slots keep their literal
-      {"45n30'00\"", "45n30'00\""},      // the letter slot takes any letter
+      {"45N", "45N__'__\""},           // short: the rest blank
+      {"45N30'00\"XYZ", "45N30'00\""}, // long: cut
+      {"4xN30'00\"", "4_N30'00\""},    // a character that does not fit
+      {"45N30:00-", "45N30'00\""},     // literal slots keep their literal
+      {"45n30'00\"", "45n30'00\""},    // the letter slot takes any letter
       {"", "_____'__\""},
   };
   TLatEdit edit;
@@ -52,15 +51,13 @@ TEST(MaskedEdit, AssignmentAppliesTheMaskByPosition)
   EXPECT_EQ(edit.radians(), 0.0L);
 }
 
-TEST(MaskedEdit, ChangedArrivesAfterTheValuesForEveryChange)
-{
+TEST(MaskedEdit, ChangedArrivesAfterTheValuesForEveryChange) {
   TLatEdit edit;
   int calls = 0;
   bool upToDate = true;
   QObject::connect(&edit, &TMaskedEdit::Changed, &edit, [&] {
     ++calls;
-    upToDate = upToDate &&
-               edit.radians() == LatEdit::LatTextToRad(edit.Text().toStdString()) &&
+    upToDate = upToDate && edit.radians() == LatEdit::LatTextToRad(edit.Text().toStdString()) &&
                edit.DegMinSec().toStdString() == AngleFormats::FormatDegMinSec(edit.radians());
   });
   edit.SetText(QStringLiteral("45N30'00\""));
@@ -87,20 +84,17 @@ TEST(MaskedEdit, ChangedArrivesAfterTheValuesForEveryChange)
   EXPECT_EQ(seen, era.JulianDay());
 }
 
-TEST(MaskedEdit, PasteGoesThroughTheCheck)
-{
+TEST(MaskedEdit, PasteGoesThroughTheCheck) {
   QClipboard *clipboard = QGuiApplication::clipboard();
   struct Row {
     const char *pasted;
     int caret;
     const char *text;
   } rows[] = {
-      {"12S34'56\"", 0, "12S34'56\""},
-      {" 12s34'56\"\n", 0, "12S34'56\""}, // trimmed, letters upper-cased
-      {"95N00'00\"", 0, "45N30'00\""},    // does not parse
-      {"45N60'00\"", 0, "45N30'00\""},
-      {"12", 3, "45N12'00\""},            // from the caret on
-      {"7X", 3, "45N30'00\""},            // a character that does not fit
+      {"12S34'56\"", 0, "12S34'56\""}, {" 12s34'56\"\n", 0, "12S34'56\""}, // trimmed, letters upper-cased
+      {"95N00'00\"", 0, "45N30'00\""},                                     // does not parse
+      {"45N60'00\"", 0, "45N30'00\""}, {"12", 3, "45N12'00\""},            // from the caret on
+      {"7X", 3, "45N30'00\""},                                             // a character that does not fit
       {"", 0, "45N30'00\""},
   };
   TLatEdit edit;
@@ -138,8 +132,7 @@ TEST(MaskedEdit, PasteGoesThroughTheCheck)
   EXPECT_EQ(era.Text(), QStringLiteral("AD 1999-12-31 23:59:59"));
 }
 
-TEST(MaskedEdit, CopyWorksCutUndoAndRedoChangeNothing)
-{
+TEST(MaskedEdit, CopyWorksCutUndoAndRedoChangeNothing) {
   QClipboard *clipboard = QGuiApplication::clipboard();
   TLatEdit edit;
   Enter(&edit);
@@ -160,8 +153,7 @@ TEST(MaskedEdit, CopyWorksCutUndoAndRedoChangeNothing)
   EXPECT_EQ(clipboard->text(), QStringLiteral("3"));
 }
 
-TEST(MaskedEdit, DropAndInputMethodGoThroughTheCheck)
-{
+TEST(MaskedEdit, DropAndInputMethodGoThroughTheCheck) {
   TLngEdit edit;
   edit.resize(200, 30);
   auto drop = [&edit](const QString &text) {
@@ -172,8 +164,7 @@ TEST(MaskedEdit, DropAndInputMethodGoThroughTheCheck)
     QDragEnterEvent enter(QPoint(1, 15), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
     QApplication::sendEvent(&edit, &enter);
-    QDropEvent event(QPointF(1, 15), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                     Qt::NoModifier);
+    QDropEvent event(QPointF(1, 15), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&edit, &event);
     return event.isAccepted();
   };
@@ -195,8 +186,7 @@ TEST(MaskedEdit, DropAndInputMethodGoThroughTheCheck)
   EXPECT_EQ(edit.Text(), QStringLiteral("112E30'00\""));
 }
 
-TEST(MaskedEdit, EscapeBringsBackTheEntryText)
-{
+TEST(MaskedEdit, EscapeBringsBackTheEntryText) {
   TLatEdit lat;
   TLngEdit lng;
   TTimeZone zone;
@@ -220,15 +210,14 @@ TEST(MaskedEdit, EscapeBringsBackTheEntryText)
   }
 }
 
-TEST(MaskedEdit, KeysTheEditConsumesStayWithIt)
-{
+TEST(MaskedEdit, KeysTheEditConsumesStayWithIt) {
   TLatEdit lat;
   TDateTimeEdit era;
   era.setReadOnly(true);
   for (TMaskedEdit *edit : std::initializer_list<TMaskedEdit *>{&lat, &era}) {
     SCOPED_TRACE(edit->metaObject()->className());
-    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Delete,
-                        Qt::Key_Backspace, Qt::Key_5, Qt::Key_Left}) {
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Backspace,
+                        Qt::Key_5, Qt::Key_Left}) {
       QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
                       key == Qt::Key_5 ? QStringLiteral("5") : QString());
       QApplication::sendEvent(edit, &event);
@@ -243,8 +232,7 @@ TEST(MaskedEdit, KeysTheEditConsumesStayWithIt)
   }
 }
 
-TEST(MaskedEdit, CaretMovesSelectOneCharacter)
-{
+TEST(MaskedEdit, CaretMovesSelectOneCharacter) {
   TLatEdit edit;
   edit.SetSelStart(2);
   EXPECT_TRUE(edit.selectedText().isEmpty()); // no highlight without the focus
@@ -252,8 +240,8 @@ TEST(MaskedEdit, CaretMovesSelectOneCharacter)
   Enter(&edit);
   EXPECT_EQ(edit.selectedText(), QStringLiteral("N"));
   edit.SetSelStart(0);
-  const Key keys[] = {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Left}, {Qt::Key_End},
-                      {Qt::Key_Left}, {Qt::Key_Home}};
+  const Key keys[] = {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Left},
+                      {Qt::Key_End},   {Qt::Key_Left},  {Qt::Key_Home}};
   const int carets[] = {1, 2, 1, 9, 8, 0};
   for (int i = 0; i < 6; ++i) {
     Press(&edit, keys[i]);
@@ -280,8 +268,7 @@ TEST(MaskedEdit, CaretMovesSelectOneCharacter)
   EXPECT_EQ(edit.selectedText().size(), 1);
 }
 
-TEST(MaskedEdit, NoSelectionShownWhileTheWindowIsInactive)
-{
+TEST(MaskedEdit, NoSelectionShownWhileTheWindowIsInactive) {
   // A read-only field whose text the window rewrites every second, and an
   // editable one: while their window is inactive neither shows a selection,
   // whatever is written meanwhile. Coming back brings the caret's mark (or
@@ -322,8 +309,7 @@ TEST(MaskedEdit, NoSelectionShownWhileTheWindowIsInactive)
   }
 }
 
-TEST(MaskedEdit, ClicksPutTheCaretOnTheCharacterClicked)
-{
+TEST(MaskedEdit, ClicksPutTheCaretOnTheCharacterClicked) {
   TLngEdit edit;
   edit.resize(220, 30);
   edit.SetText(QStringLiteral("012E30'00\""));
@@ -332,8 +318,7 @@ TEST(MaskedEdit, ClicksPutTheCaretOnTheCharacterClicked)
   // The first x at which the line edit puts the caret before character k.
   auto leftOf = [&](int k) {
     for (int x = 0; x < edit.width(); ++x)
-      if (edit.cursorPositionAt(QPoint(x, y)) == k)
-        return x;
+      if (edit.cursorPositionAt(QPoint(x, y)) == k) return x;
     return -1;
   };
   for (int k : {0, 3, 8, 5}) {
@@ -364,8 +349,7 @@ TEST(MaskedEdit, ClicksPutTheCaretOnTheCharacterClicked)
   }
 }
 
-TEST(MaskedEdit, ClassNamesAndSizes)
-{
+TEST(MaskedEdit, ClassNamesAndSizes) {
   TLatEdit lat;
   TLngEdit lng;
   TTimeZone zone;
@@ -375,8 +359,10 @@ TEST(MaskedEdit, ClassNamesAndSizes)
     TMaskedEdit *edit;
     const char *name;
     int width, height;
-  } rows[] = {{&lat, "TLatEdit", 66, 23},      {&lng, "TLngEdit", 74, 23},
-              {&zone, "TTimeZone", 52, 23},    {&time, "TADTimeEdit", 66, 19},
+  } rows[] = {{&lat, "TLatEdit", 66, 23},
+              {&lng, "TLngEdit", 74, 23},
+              {&zone, "TTimeZone", 52, 23},
+              {&time, "TADTimeEdit", 66, 19},
               {&era, "TDateTimeEdit", 146, 23}};
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
@@ -389,15 +375,13 @@ TEST(MaskedEdit, ClassNamesAndSizes)
     row.edit->resize(row.width, row.height);
     const QRect inside = row.edit->contentsRect();
     // The line edit keeps 2 pixels a side inside its frame.
-    EXPECT_GE(inside.width() - 4,
-              QFontMetrics(row.edit->font()).horizontalAdvance(row.edit->Text()));
+    EXPECT_GE(inside.width() - 4, QFontMetrics(row.edit->font()).horizontalAdvance(row.edit->Text()));
     // A larger font widens the edit.
     QFont big = row.edit->font();
     big.setPointSize(big.pointSize() * 2);
     row.edit->setFont(big);
     row.edit->resize(row.width, row.height);
-    EXPECT_GE(row.edit->contentsRect().width() - 4,
-              QFontMetrics(big).horizontalAdvance(row.edit->Text()));
+    EXPECT_GE(row.edit->contentsRect().width() - 4, QFontMetrics(big).horizontalAdvance(row.edit->Text()));
   }
 
   // The values are published under their names as read-only properties.

@@ -2,9 +2,9 @@
 // caret and the values.
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFocusEvent>
-#include <gtest/gtest.h>
 
 #include "angleformats.h"
 
@@ -16,8 +16,7 @@ namespace {
 
 constexpr long double Tol = 1e-15L;
 
-TEST(TimeEdits, OffsetKeys)
-{
+TEST(TimeEdits, OffsetKeys) {
   const KeyRow rows[] = {
       {"+05:30", 1, Ch('2'), "+05:30", 1}, // +25:30 would format as +01:30
       {"+05:30", 1, Ch('1'), "+15:30", 2},
@@ -49,34 +48,24 @@ TEST(TimeEdits, OffsetKeys)
   EXPECT_EQ(edit.AsSeconds(), 0.0L);
 }
 
-TEST(TimeEdits, TimeOfDayKeys)
-{
+TEST(TimeEdits, TimeOfDayKeys) {
   const KeyRow rows[] = {
       {"19:00:00", 0, Ch('2'), "19:00:00", 0}, // 29:00:00 formats as 05:00:00
-      {"19:00:00", 1, Ch('3'), "13:00:00", 3},
-      {"13:00:00", 0, Ch('2'), "23:00:00", 1},
-      {"12:00:00", 3, Ch('6'), "12:00:00", 3},
-      {"12:00:00", 6, Ch('5'), "12:00:50", 7},
-      {"12:00:00", 7, Ch('5'), "12:00:05", 8},
-      {"00:00:00", 7, Down, "23:59:59", 7},
-      {"20:00:00", 0, Up, "06:00:00", 0},
-      {"05:00:00", 0, Down, "19:00:00", 0},
-      {"23:59:59", 7, Up, "00:00:00", 7},
-      {"12:00:00", 3, Up, "12:10:00", 3},
-      {"12:00:00", 4, Down, "11:59:00", 4},
-      {"12:00:00", 6, Ch('-'), "11:59:50", 6},
-      {"12:00:00", 2, Up, "12:00:00", 2},
-      {"12:00:00", 5, Down, "12:00:00", 5},
-      {"12:00:00", 8, Ch('+'), "12:00:01", 7},
-      {"12:00:00", 1, Del, "12:00:00", 1},
+      {"19:00:00", 1, Ch('3'), "13:00:00", 3},   {"13:00:00", 0, Ch('2'), "23:00:00", 1},
+      {"12:00:00", 3, Ch('6'), "12:00:00", 3},   {"12:00:00", 6, Ch('5'), "12:00:50", 7},
+      {"12:00:00", 7, Ch('5'), "12:00:05", 8},   {"00:00:00", 7, Down, "23:59:59", 7},
+      {"20:00:00", 0, Up, "06:00:00", 0},        {"05:00:00", 0, Down, "19:00:00", 0},
+      {"23:59:59", 7, Up, "00:00:00", 7},        {"12:00:00", 3, Up, "12:10:00", 3},
+      {"12:00:00", 4, Down, "11:59:00", 4},      {"12:00:00", 6, Ch('-'), "11:59:50", 6},
+      {"12:00:00", 2, Up, "12:00:00", 2},        {"12:00:00", 5, Down, "12:00:00", 5},
+      {"12:00:00", 8, Ch('+'), "12:00:01", 7},   {"12:00:00", 1, Del, "12:00:00", 1},
       {"12:00:00", 1, Backspace, "12:00:00", 1},
   };
   TADTimeEdit edit;
   RunRows(edit, rows, &TADTimeEdit::radians, ADTimeEdit::TimeTextToRad);
 }
 
-TEST(TimeEdits, Values)
-{
+TEST(TimeEdits, Values) {
   TTimeZone zone;
   EXPECT_EQ(zone.Text(), QStringLiteral("+00:00"));
   EXPECT_EQ(zone.AsHours(), 0.0L);
@@ -100,10 +89,9 @@ TEST(TimeEdits, Values)
   EXPECT_NEAR(time.AsDayFraction(), 0.25L, Tol);
 }
 
-TEST(TimeEdits, ReadOnlyStepsButTakesNoDigitsAndRestoresNothing)
-{
-  for (TTimeAngleEdit *edit : {static_cast<TTimeAngleEdit *>(new TTimeZone),
-                               static_cast<TTimeAngleEdit *>(new TADTimeEdit)}) {
+TEST(TimeEdits, ReadOnlyStepsButTakesNoDigitsAndRestoresNothing) {
+  for (TTimeAngleEdit *edit :
+       {static_cast<TTimeAngleEdit *>(new TTimeZone), static_cast<TTimeAngleEdit *>(new TADTimeEdit)}) {
     std::unique_ptr<TTimeAngleEdit> owner(edit);
     SCOPED_TRACE(edit->metaObject()->className());
     edit->setReadOnly(true);

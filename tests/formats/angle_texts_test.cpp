@@ -29,8 +29,7 @@ struct TextCase {
   std::string expected;
 };
 
-void RunTextCases(const std::vector<TextCase> &cases)
-{
+void RunTextCases(const std::vector<TextCase> &cases) {
   for (const TextCase &c : cases) {
     for (std::size_t i = 0; i < c.routines.size(); ++i) {
       SCOPED_TRACE(std::string(c.what) + ", module " + std::to_string(i));
@@ -52,8 +51,7 @@ const std::vector<Formatter> DegLat = {AngleFormats::DegreesToLatText};
 const std::vector<Formatter> DegLng = {AngleFormats::DegreesToLngText};
 const std::vector<Formatter> OffsetSeconds = {AngleFormats::SecondsToOffsetText};
 
-TEST(AngleTexts, FormatsTheDocumentedCases)
-{
+TEST(AngleTexts, FormatsTheDocumentedCases) {
   RunTextCases({
       {"lat 41.9", LatText, Deg(41.9L), "41N54'00\""},
       {"lat 0", LatText, 0.0L, "00N00'00\""},
@@ -64,8 +62,12 @@ TEST(AngleTexts, FormatsTheDocumentedCases)
       {"lat 260", LatText, Deg(260), "80N00'00\""},
       {"lng -0.5", LngText, Deg(-0.5L), "000W30'00\""},
       {"lng 190", LngText, Deg(190), "170W00'00\""},
-      {"degmin -0.5", DegMin, Deg(-0.5L), "-0\xC2\xB0" "30'"},
-      {"degminsec 45.5", DegMinSec, Deg(45.5L), "45\xC2\xB0" "30'00\""},
+      {"degmin -0.5", DegMin, Deg(-0.5L),
+       "-0\xC2\xB0"
+       "30'"},
+      {"degminsec 45.5", DegMinSec, Deg(45.5L),
+       "45\xC2\xB0"
+       "30'00\""},
       {"hourmin pi", HourMin, Pi, "12h00m"},
       {"hourminsec -pi/2", HourMinSec, -HalfPi, "-6h00m00s"},
       {"hourminsec 78.0375 deg", HourMinSec, Deg(78.0375L), "5h12m09s"},
@@ -88,18 +90,20 @@ TEST(AngleTexts, FormatsTheDocumentedCases)
   });
 }
 
-TEST(AngleTexts, DegreeAndHourLeadsReachAFullTurn)
-{
+TEST(AngleTexts, DegreeAndHourLeadsReachAFullTurn) {
   // Within half a unit below a full turn the lead shows 360 or 24.
   RunTextCases({
-      {"degmin", DegMin, TwoPi - Deg(0.1L / 60.0L), "360\xC2\xB0" "00'"},
+      {"degmin", DegMin, TwoPi - Deg(0.1L / 60.0L),
+       "360\xC2\xB0"
+       "00'"},
       {"hourminsec", HourMinSec, TwoPi - ArcSec(1.0L), "24h00m00s"},
-      {"negative sign from x", DegMin, -Deg(0.1L / 60.0L), "-0\xC2\xB0" "00'"},
+      {"negative sign from x", DegMin, -Deg(0.1L / 60.0L),
+       "-0\xC2\xB0"
+       "00'"},
   });
 }
 
-TEST(AngleTexts, AngleRoutines)
-{
+TEST(AngleTexts, AngleRoutines) {
   EXPECT_EQ(TwoPi, 2.0L * Pi);
   EXPECT_EQ(HalfPi, Pi / 2.0L);
   EXPECT_NEAR(AngleFormats::ModTwoPi(Deg(-370)), Deg(-10), 1e-17L);
@@ -121,27 +125,24 @@ TEST(AngleTexts, AngleRoutines)
   EXPECT_NEAR(LngEdit::NormalizeLongitude(Deg(190)), Deg(-170), 1e-17L);
 }
 
-TEST(AngleTexts, ParsesCoordinateTexts)
-{
+TEST(AngleTexts, ParsesCoordinateTexts) {
   EXPECT_EQ(LatEdit::LatTextToRad("45S30'00\""), -45.5L * DegToRad);
   EXPECT_EQ(LatEdit::LatTextToRad("41N54'00\""), (54.0L / 60.0L + 41.0L) * DegToRad);
-  EXPECT_EQ(LngEdit::LngTextToRad("179E59'59\""),
-            (59.0L / 60.0L + 179.0L + 59.0L / 3600.0L) * DegToRad);
+  EXPECT_EQ(LngEdit::LngTextToRad("179E59'59\""), (59.0L / 60.0L + 179.0L + 59.0L / 3600.0L) * DegToRad);
   EXPECT_EQ(LngEdit::LngTextToRad("012W30'00\""), -12.5L * DegToRad);
   // The search is not anchored.
   EXPECT_EQ(LatEdit::LatTextToRad("at 45S30'00\" today"), -45.5L * DegToRad);
 
-  for (const char *text : {"45s30'00\"", "45S60'00\"", "45S30'60\"", "45S30'00", "_5S30'00\"",
-                           "4530'00\"", "45E30'00\"", "", "95N00'00\""})
+  for (const char *text : {"45s30'00\"", "45S60'00\"", "45S30'60\"", "45S30'00", "_5S30'00\"", "4530'00\"",
+                           "45E30'00\"", "", "95N00'00\""})
     EXPECT_EQ(LatEdit::LatTextToRad(text), 0.0L) << text;
-  for (const char *text : {"012w30'00\"", "190E00'00\"", "012E30'0_\"", "12E30'00\"",
-                           "012N30'00\"", "200W00'00\""})
+  for (const char *text :
+       {"012w30'00\"", "190E00'00\"", "012E30'0_\"", "12E30'00\"", "012N30'00\"", "200W00'00\""})
     EXPECT_EQ(LngEdit::LngTextToRad(text), 0.0L) << text;
 }
 
 // The pole and antimeridian texts read back as the value they show.
-TEST(AngleTexts, PolesAndAntimeridianReadBack)
-{
+TEST(AngleTexts, PolesAndAntimeridianReadBack) {
   RunTextCases({
       {"north pole", LatText, HalfPi, "90N00'00\""},
       {"south pole", LatText, -HalfPi, "90S00'00\""},
@@ -181,13 +182,11 @@ TEST(AngleTexts, PolesAndAntimeridianReadBack)
 // The edits step by single degrees or arc seconds, each step reduced into
 // one turn; stepping onto a pole or the antimeridian and off again keeps
 // the text readable.
-TEST(AngleTexts, StepsOntoThePolesAndTheAntimeridian)
-{
+TEST(AngleTexts, StepsOntoThePolesAndTheAntimeridian) {
   const long double degree = 0.0174532925199432957691L;
   const long double second = 0.00000484813681109535993576L;
   auto step = [](long double x, long double by, int times) {
-    for (int i = 0; i < times; ++i)
-      x = AngleFormats::NormalizeTwoPi(x + by);
+    for (int i = 0; i < times; ++i) x = AngleFormats::NormalizeTwoPi(x + by);
     return x;
   };
 
@@ -220,15 +219,12 @@ TEST(AngleTexts, StepsOntoThePolesAndTheAntimeridian)
 
   // Zero minus one degree, and 100 degrees east plus 100 degrees.
   EXPECT_EQ(LatEdit::RadToLatText(step(0.0L, -degree, 1)), "01S00'00\"");
-  EXPECT_EQ(LngEdit::RadToLngText(step(LngEdit::LngTextToRad("100E00'00\""), degree, 100)),
-            "160W00'00\"");
-  EXPECT_EQ(LatEdit::RadToLatText(step(LatEdit::LatTextToRad("85N00'00\""), degree, 10)),
-            "85S00'00\"");
+  EXPECT_EQ(LngEdit::RadToLngText(step(LngEdit::LngTextToRad("100E00'00\""), degree, 100)), "160W00'00\"");
+  EXPECT_EQ(LatEdit::RadToLatText(step(LatEdit::LatTextToRad("85N00'00\""), degree, 10)), "85S00'00\"");
 }
 
 // A zodiac value that rounds to a full turn is 0 degrees Aries.
-TEST(AngleTexts, ZodiacStaysWithinTheTwelveSigns)
-{
+TEST(AngleTexts, ZodiacStaysWithinTheTwelveSigns) {
   RunTextCases({
       {"sec -0.4 arc second", ZodiacMinSec, -ArcSec(0.4L), "00Ar00'00\""},
       {"sec -0.6 arc second", ZodiacMinSec, -ArcSec(0.6L), "29Pi59'59\""},
@@ -250,16 +246,19 @@ TEST(AngleTexts, ZodiacStaysWithinTheTwelveSigns)
 }
 
 // A value that is not finite, or too large to count, gives the zero text.
-TEST(AngleTexts, NonFiniteAndOutOfRangeGiveZeroTexts)
-{
+TEST(AngleTexts, NonFiniteAndOutOfRangeGiveZeroTexts) {
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   const long double inf = std::numeric_limits<long double>::infinity();
   for (const long double x : {nan, inf, -inf}) {
     RunTextCases({
         {"lat", LatText, x, "00N00'00\""},
         {"lng", LngText, x, "000E00'00\""},
-        {"degmin", DegMin, x, "0\xC2\xB0" "00'"},
-        {"degminsec", DegMinSec, x, "0\xC2\xB0" "00'00\""},
+        {"degmin", DegMin, x,
+         "0\xC2\xB0"
+         "00'"},
+        {"degminsec", DegMinSec, x,
+         "0\xC2\xB0"
+         "00'00\""},
         {"hourmin", HourMin, x, "0h00m"},
         {"hourminsec", HourMinSec, x, "0h00m00s"},
         {"zodiac min", ZodiacMin, x, "00Ar00'"},
@@ -283,8 +282,7 @@ TEST(AngleTexts, NonFiniteAndOutOfRangeGiveZeroTexts)
   EXPECT_EQ(AngleFormats::DegreesTextToLatText("inf"), "00N00'00\"");
 }
 
-TEST(AngleTexts, WebServiceNumbers)
-{
+TEST(AngleTexts, WebServiceNumbers) {
   // Read straight into extended precision: 41.90125 degrees are a tie of
   // 150844.5 arc seconds, which goes to the even 150844 (through double it
   // would round up to 41N54'05").
@@ -303,8 +301,7 @@ TEST(AngleTexts, WebServiceNumbers)
   EXPECT_EQ(AngleFormats::JoinLatLng("\n-33.8688\r\n", " 151.2093"), "-33.8688,151.2093");
 }
 
-TEST(AngleTexts, ZodiacTables)
-{
+TEST(AngleTexts, ZodiacTables) {
   ASSERT_EQ(AngleFormats::ZodiacNames.size(), 12u);
   EXPECT_EQ(AngleFormats::ZodiacNames[8], "Saggitarius");
   EXPECT_EQ(LngEdit::ZodiacAbbreviations[3], "Cn");

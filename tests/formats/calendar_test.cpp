@@ -19,10 +19,9 @@ struct DateTime {
   bool operator==(const DateTime &) const = default;
 };
 
-std::ostream &operator<<(std::ostream &out, const DateTime &d)
-{
-  return out << d.Year << '-' << d.Month << '-' << d.Day << ' ' << d.Hour << ':' << d.Minute
-             << ':' << d.Second;
+std::ostream &operator<<(std::ostream &out, const DateTime &d) {
+  return out << d.Year << '-' << d.Month << '-' << d.Day << ' ' << d.Hour << ':' << d.Minute << ':'
+             << d.Second;
 }
 
 using Splitter = std::function<void(long double, std::int32_t &, std::int32_t &, std::int32_t &,
@@ -30,28 +29,24 @@ using Splitter = std::function<void(long double, std::int32_t &, std::int32_t &,
 // Every module that carries the conversion.
 const std::array<Splitter, 2> Splitters = {DateTimeEdit::JulianDayToDateTime,
                                            TimeFormats::JulianDayToDateTime};
-const std::array<std::function<std::string(long double)>, 2> TextMakers = {
-    DateTimeEdit::JulianDayToText, TimeFormats::JulianDayToText};
+const std::array<std::function<std::string(long double)>, 2> TextMakers = {DateTimeEdit::JulianDayToText,
+                                                                           TimeFormats::JulianDayToText};
 
-DateTime Split(const Splitter &split, long double jd)
-{
+DateTime Split(const Splitter &split, long double jd) {
   DateTime d{};
   split(jd, d.Year, d.Month, d.Day, d.Hour, d.Minute, d.Second);
   return d;
 }
 
-long double JD(const DateTime &d)
-{
+long double JD(const DateTime &d) {
   return DateTimeToJulianDay(d.Year, d.Month, d.Day, d.Hour, d.Minute, d.Second);
 }
 
-TEST(Calendar, DateTimeToJulianDay)
-{
+TEST(Calendar, DateTimeToJulianDay) {
   EXPECT_EQ(JD({2000, 1, 1, 12, 0, 0}), 2451545.0L);
   EXPECT_EQ(JD({1582, 10, 15, 0, 0, 0}), JD({1582, 10, 5, 0, 0, 0}));
   EXPECT_EQ(JD({1582, 10, 15, 0, 0, 0}), JD({1582, 10, 4, 0, 0, 0}) + 1.0L);
-  EXPECT_NEAR(JD({1582, 10, 15, 0, 0, 0}) - JD({1582, 10, 4, 23, 59, 59}), 1.0L / 86400.0L,
-              1e-10L);
+  EXPECT_NEAR(JD({1582, 10, 15, 0, 0, 0}) - JD({1582, 10, 4, 23, 59, 59}), 1.0L / 86400.0L, 1e-10L);
   EXPECT_EQ(JD({1, 1, 1, 0, 0, 0}), JD({0, 1, 1, 0, 0, 0}) + 366.0L);
   EXPECT_EQ(JD({-998, 1, 1, 0, 0, 0}), 1356538.5L);
   const long double last = JD({2999, 12, 31, 23, 59, 59});
@@ -64,8 +59,7 @@ TEST(Calendar, DateTimeToJulianDay)
   EXPECT_EQ(JD({4000, 0, 0, 0, 0, 0}), JD({3999, 11, 30, 0, 0, 0}));
 }
 
-TEST(Calendar, JulianDayToDateTime)
-{
+TEST(Calendar, JulianDayToDateTime) {
   struct {
     long double jd;
     DateTime expected;
@@ -91,8 +85,7 @@ TEST(Calendar, JulianDayToDateTime)
       EXPECT_EQ(Split(split, c.jd), c.expected) << static_cast<double>(c.jd);
 }
 
-TEST(Calendar, EraTexts)
-{
+TEST(Calendar, EraTexts) {
   struct {
     long double jd;
     const char *text;
@@ -108,43 +101,35 @@ TEST(Calendar, EraTexts)
       {std::numeric_limits<long double>::quiet_NaN(), "BC 4713-01-01 12:00:00"},
   };
   for (const auto &c : cases)
-    for (const auto &text : TextMakers)
-      EXPECT_EQ(text(c.jd), c.text);
+    for (const auto &text : TextMakers) EXPECT_EQ(text(c.jd), c.text);
 }
 
-TEST(Calendar, TextToJulianDay)
-{
+TEST(Calendar, TextToJulianDay) {
   const long double none = JD({3999, 11, 30, 0, 0, 0});
   EXPECT_EQ(TextToJulianDay("AD 2000-01-01 12:00:00"), 2451545.0L);
   EXPECT_EQ(TextToJulianDay("BC 0001-01-01 00:00:00"), JD({0, 1, 1, 0, 0, 0}));
   EXPECT_EQ(TextToJulianDay("BC 0999-01-01 00:00:00"), 1356538.5L);
   EXPECT_EQ(TextToJulianDay("AD 2001-02-30 00:00:00"), JD({2001, 3, 2, 0, 0, 0}));
   EXPECT_EQ(TextToJulianDay("on AD 2000-01-01 12:00:00 UTC"), 2451545.0L);
-  for (const char *text :
-       {"AD 0000-01-01 00:00:00", "BC 0000-01-01 00:00:00", "AD 3000-01-01 00:00:00",
-        "AD 2000-00-01 00:00:00", "AD 2000-13-01 00:00:00", "AD 2000-01-00 00:00:00",
-        "AD 2000-01-32 00:00:00", "AD 2000-01-01 24:00:00", "AD 2000-01-01 00:60:00",
-        "AD 2000-01-01 00:00:60", "ad 2000-01-01 00:00:00", "__ ____-__-__ __:__:__", ""})
+  for (const char *text : {"AD 0000-01-01 00:00:00", "BC 0000-01-01 00:00:00", "AD 3000-01-01 00:00:00",
+                           "AD 2000-00-01 00:00:00", "AD 2000-13-01 00:00:00", "AD 2000-01-00 00:00:00",
+                           "AD 2000-01-32 00:00:00", "AD 2000-01-01 24:00:00", "AD 2000-01-01 00:60:00",
+                           "AD 2000-01-01 00:00:60", "ad 2000-01-01 00:00:00", "__ ____-__-__ __:__:__", ""})
     EXPECT_EQ(TextToJulianDay(text), none) << text;
-  for (const char *text : {"AD 0001-01-01 00:00:00", "AD 0010-01-01 00:00:00",
-                           "AD 0100-01-01 00:00:00", "AD 1000-01-01 00:00:00",
-                           "BC 2999-12-31 23:59:59"})
+  for (const char *text : {"AD 0001-01-01 00:00:00", "AD 0010-01-01 00:00:00", "AD 0100-01-01 00:00:00",
+                           "AD 1000-01-01 00:00:00", "BC 2999-12-31 23:59:59"})
     EXPECT_NE(TextToJulianDay(text), none) << text;
 }
 
-TEST(Calendar, UnixTime)
-{
+TEST(Calendar, UnixTime) {
   EXPECT_EQ(JulianDayToUnixTime(2440587.5L), 0.0L);
   EXPECT_EQ(JulianDayToUnixTime(2451545.0L), 946728000.0L);
   EXPECT_EQ(JulianDayToUnixTime(2440586.5L), -86400.0L);
 }
 
-TEST(Calendar, CalendarRules)
-{
-  for (int year : {1500, 1600, 2000, 0, -4, 1580})
-    EXPECT_TRUE(IsLeapYear(year)) << year;
-  for (int year : {1582, 1700, 1900, -1, 2001})
-    EXPECT_FALSE(IsLeapYear(year)) << year;
+TEST(Calendar, CalendarRules) {
+  for (int year : {1500, 1600, 2000, 0, -4, 1580}) EXPECT_TRUE(IsLeapYear(year)) << year;
+  for (int year : {1582, 1700, 1900, -1, 2001}) EXPECT_FALSE(IsLeapYear(year)) << year;
 
   EXPECT_EQ(CalcDaysInMonth(1582, 10), 21);
   EXPECT_EQ(CalcDaysInMonth(1583, 10), 31);
@@ -174,8 +159,7 @@ TEST(Calendar, CalendarRules)
   EXPECT_TRUE(IsGregorianDate(1583, 1, 1));
 }
 
-TEST(Calendar, WeekDays)
-{
+TEST(Calendar, WeekDays) {
   const long double saturday = JD({2000, 1, 1, 0, 0, 0});
   EXPECT_EQ(CalcWeekDay(saturday), 7);
   EXPECT_EQ(CalcWeekDay(2451545.0L), 7);
@@ -185,8 +169,7 @@ TEST(Calendar, WeekDays)
   EXPECT_EQ(CalcWeekDay(JD({1582, 10, 4, 0, 0, 0})), 5);
 }
 
-TEST(Calendar, SmallerAndLarger)
-{
+TEST(Calendar, SmallerAndLarger) {
   EXPECT_EQ(MinReal(2.0L, 1.0L), 1.0L);
   EXPECT_EQ(MinReal(1.0L, 2.0L), 1.0L);
   EXPECT_EQ(MaxReal(1.0L, 2.0L), 2.0L);

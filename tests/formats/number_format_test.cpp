@@ -14,23 +14,19 @@ namespace {
 // Runs a test body under the decimal separator of a locale.
 class LocaleSeparator : public ::testing::TestWithParam<char> {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     const char separator = GetParam();
     NumberFormat::SetDecimalSeparatorSource([separator] { return separator; });
   }
   void TearDown() override { NumberFormat::SetDecimalSeparatorSource({}); }
-  static std::string Local(std::string text)
-  {
+  static std::string Local(std::string text) {
     for (char &c : text)
-      if (c == '.')
-        c = GetParam();
+      if (c == '.') c = GetParam();
     return text;
   }
 };
 
-TEST_P(LocaleSeparator, ReadsTheLocalesNumbers)
-{
+TEST_P(LocaleSeparator, ReadsTheLocalesNumbers) {
   EXPECT_EQ(NumberFormat::DecimalSeparator(), GetParam());
   EXPECT_EQ(NumberFormat::TextToExtended(Local("1.5")), 1.5L);
   EXPECT_EQ(NumberFormat::TextToExtended(Local(" -0.125e2 ")), -12.5L);
@@ -40,14 +36,13 @@ TEST_P(LocaleSeparator, ReadsTheLocalesNumbers)
   // The other locale's separator, thousands separators and stray text fail.
   const std::string other = GetParam() == '.' ? "1,5" : "1.5";
   EXPECT_FALSE(NumberFormat::TextToExtended(other));
-  for (const char *text : {"1.000.5", "1 000", "", " ", ".", "-", "1e", "e5", "0x10", "inf",
-                           "nan", "1.5x", "--1", "1e5000"})
+  for (const char *text :
+       {"1.000.5", "1 000", "", " ", ".", "-", "1e", "e5", "0x10", "inf", "nan", "1.5x", "--1", "1e5000"})
     EXPECT_FALSE(NumberFormat::TextToExtended(Local(text))) << text;
 }
 
 // The services' numbers are read with a full stop whatever the locale.
-TEST_P(LocaleSeparator, ServiceNumbersKeepTheFullStop)
-{
+TEST_P(LocaleSeparator, ServiceNumbersKeepTheFullStop) {
   EXPECT_EQ(AngleFormats::DegreesTextToLatText("41.90125"), "41N54'04\"");
   EXPECT_EQ(AngleFormats::DegreesTextToLngText("-0.1276"), "000W07'39\"");
   EXPECT_EQ(AngleFormats::SecondsTextToOffsetText("19800.0"), "+05:30");
@@ -71,8 +66,7 @@ void PrintTo(const RealLocaleCase &c, std::ostream *out) { *out << c.name; }
 
 class RealLocale : public ::testing::TestWithParam<RealLocaleCase> {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     std::locale locale;
     try {
       locale = std::locale(GetParam().name);
@@ -83,18 +77,14 @@ protected:
     previous_ = std::locale::global(locale); // sets the C library's locale too
     active_ = true;
   }
-  void TearDown() override
-  {
-    if (!active_)
-      return;
+  void TearDown() override {
+    if (!active_) return;
     std::locale::global(previous_);
     std::setlocale(LC_ALL, previousC_.c_str());
   }
-  static std::string Local(std::string text)
-  {
+  static std::string Local(std::string text) {
     for (char &c : text)
-      if (c == '.')
-        c = GetParam().separator;
+      if (c == '.') c = GetParam().separator;
     return text;
   }
 
@@ -104,8 +94,7 @@ private:
   bool active_ = false;
 };
 
-TEST_P(RealLocale, ServiceNumbersKeepTheFullStop)
-{
+TEST_P(RealLocale, ServiceNumbersKeepTheFullStop) {
   const char separator = GetParam().separator;
   ASSERT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), separator);
   EXPECT_EQ(AngleFormats::DegreesTextToLatText("41.90125"), "41N54'04\"");
@@ -117,8 +106,7 @@ TEST_P(RealLocale, ServiceNumbersKeepTheFullStop)
   EXPECT_FALSE(NumberFormat::TextToExtended(separator == ',' ? "1.000,5" : "1,000.5", separator));
 }
 
-TEST_P(RealLocale, UserSeparatorFollowsTheEnvironment)
-{
+TEST_P(RealLocale, UserSeparatorFollowsTheEnvironment) {
   // The separator is read once per process: ask a fresh one.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const RealLocaleCase c = GetParam();
@@ -139,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, RealLocale,
                            return name.substr(0, name.find('.'));
                          });
 
-TEST(NumberFormat, LocaleSeparatorByDefault)
-{
+TEST(NumberFormat, LocaleSeparatorByDefault) {
   NumberFormat::SetDecimalSeparatorSource({});
   const char separator = NumberFormat::DecimalSeparator();
   EXPECT_TRUE(separator == '.' || separator == ',') << separator;

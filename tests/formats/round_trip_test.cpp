@@ -12,11 +12,9 @@
 
 namespace {
 
-std::string CoordinateText(int degrees, int degreeDigits, char letter, int minutes, int seconds)
-{
+std::string CoordinateText(int degrees, int degreeDigits, char letter, int minutes, int seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%0*d%c%02d'%02d\"", degreeDigits, degrees, letter, minutes,
-                seconds);
+  std::snprintf(text, sizeof text, "%0*d%c%02d'%02d\"", degreeDigits, degrees, letter, minutes, seconds);
   return text;
 }
 
@@ -25,8 +23,7 @@ std::string CoordinateText(int degrees, int degreeDigits, char letter, int minut
 void CheckEveryCoordinateText(char positive, char negative, int maxDegrees, int degreeDigits,
                               long double (*textToRad)(std::string_view),
                               std::string (*radToText)(long double),
-                              std::string (*degreesToText)(long double))
-{
+                              std::string (*degreesToText)(long double)) {
   const std::string zero = CoordinateText(0, degreeDigits, positive, 0, 0);
   int failures = 0;
   for (const char letter : {positive, negative}) {
@@ -45,22 +42,19 @@ void CheckEveryCoordinateText(char positive, char negative, int maxDegrees, int 
 }
 
 // Every whole second of latitude in both hemispheres, the poles included.
-TEST(RoundTrip, EveryLatitudeText)
-{
+TEST(RoundTrip, EveryLatitudeText) {
   CheckEveryCoordinateText('N', 'S', 90, 2, LatEdit::LatTextToRad, LatEdit::RadToLatText,
                            AngleFormats::DegreesToLatText);
 }
 
 // Every whole second of longitude east and west, the antimeridian included.
-TEST(RoundTrip, EveryLongitudeText)
-{
+TEST(RoundTrip, EveryLongitudeText) {
   CheckEveryCoordinateText('E', 'W', 180, 3, LngEdit::LngTextToRad, LngEdit::RadToLngText,
                            AngleFormats::DegreesToLngText);
 }
 
 // Every offset text of the edit and of the place lookup.
-TEST(RoundTrip, EveryOffsetText)
-{
+TEST(RoundTrip, EveryOffsetText) {
   int failures = 0;
   for (const char sign : {'+', '-'}) {
     for (int minutes = 0; minutes < 24 * 60; ++minutes) {
@@ -74,33 +68,27 @@ TEST(RoundTrip, EveryOffsetText)
           AngleFormats::SecondsTextToOffsetText(std::to_string(static_cast<int>(seconds)));
       if ((fromAngle != expected || fromSeconds != expected || fromServiceText != expected) &&
           ++failures <= 10)
-        ADD_FAILURE() << text << " gives " << fromAngle << ", " << fromSeconds << " and "
-                      << fromServiceText;
+        ADD_FAILURE() << text << " gives " << fromAngle << ", " << fromSeconds << " and " << fromServiceText;
     }
   }
   EXPECT_EQ(failures, 0);
 }
 
 // Every second of the day.
-TEST(RoundTrip, EveryTimeOfDayText)
-{
+TEST(RoundTrip, EveryTimeOfDayText) {
   int failures = 0;
   for (int second = 0; second < 86400; ++second) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", second / 3600, (second / 60) % 60,
-                  second % 60);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", second / 3600, (second / 60) % 60, second % 60);
     const std::string back = TimeFormats::RadToTimeText(ADTimeEdit::TimeTextToRad(text));
-    if (back != text && ++failures <= 10)
-      ADD_FAILURE() << text << " gives " << back;
+    if (back != text && ++failures <= 10) ADD_FAILURE() << text << " gives " << back;
   }
   EXPECT_EQ(failures, 0);
 }
 
-int DaysInMonth(int year, int month)
-{
+int DaysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month != 2)
-    return days[month - 1];
+  if (month != 2) return days[month - 1];
   const bool leap = year < 1583 ? year % 4 == 0 : (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return leap ? 29 : 28;
 }
@@ -108,8 +96,7 @@ int DaysInMonth(int year, int month)
 // Every date from BC 2999-01-01 to AD 2999-12-31, each at another time of
 // day: to a Julian day and back, to the era text and back, and consecutive
 // dates on consecutive whole Julian days.
-TEST(RoundTrip, EveryDateFrom2999BCTo2999AD)
-{
+TEST(RoundTrip, EveryDateFrom2999BCTo2999AD) {
   int failures = 0;
   long double firstMidnight = 0.0L, previousMidnight = 0.0L;
   int previousWeekDay = 0;
@@ -117,8 +104,7 @@ TEST(RoundTrip, EveryDateFrom2999BCTo2999AD)
   for (int year = -2998; year <= 2999; ++year) {
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= DaysInMonth(year, month); ++day, ++index) {
-        if (year == 1582 && month == 10 && day == 5)
-          day = 15;
+        if (year == 1582 && month == 10 && day == 5) day = 15;
         const int second = static_cast<int>((index * 7919) % 86400);
         const int hour = second / 3600, minute = (second / 60) % 60, sec = second % 60;
         const long double midnight = DateTimeEdit::DateTimeToJulianDay(year, month, day, 0, 0, 0);
@@ -126,24 +112,21 @@ TEST(RoundTrip, EveryDateFrom2999BCTo2999AD)
 
         std::int32_t y, mo, d, h, mi, s;
         DateTimeEdit::JulianDayToDateTime(jd, y, mo, d, h, mi, s);
-        const bool splitOk = y == year && mo == month && d == day && h == hour && mi == minute &&
-                             s == sec;
-        const bool midnightOk = midnight - std::floor(midnight) == 0.5L &&
-                                (index == 0 || midnight == previousMidnight + 1.0L);
+        const bool splitOk = y == year && mo == month && d == day && h == hour && mi == minute && s == sec;
+        const bool midnightOk =
+            midnight - std::floor(midnight) == 0.5L && (index == 0 || midnight == previousMidnight + 1.0L);
         const int weekDay = DateTimeEdit::CalcWeekDay(jd);
         const bool weekOk = index == 0 || weekDay == previousWeekDay % 7 + 1;
 
         char text[40];
-        std::snprintf(text, sizeof text, "%s %04d-%02d-%02d %02d:%02d:%02d",
-                      year > 0 ? "AD" : "BC", year > 0 ? year : 1 - year, month, day, hour,
-                      minute, sec);
-        const bool textOk = DateTimeEdit::JulianDayToText(jd) == text &&
-                            DateTimeEdit::TextToJulianDay(text) == jd;
+        std::snprintf(text, sizeof text, "%s %04d-%02d-%02d %02d:%02d:%02d", year > 0 ? "AD" : "BC",
+                      year > 0 ? year : 1 - year, month, day, hour, minute, sec);
+        const bool textOk =
+            DateTimeEdit::JulianDayToText(jd) == text && DateTimeEdit::TextToJulianDay(text) == jd;
         if (!(splitOk && midnightOk && weekOk && textOk) && ++failures <= 10)
-          ADD_FAILURE() << text << ": split " << splitOk << ", midnight " << midnightOk
-                        << ", weekday " << weekOk << ", text " << textOk;
-        if (index == 0)
-          firstMidnight = midnight;
+          ADD_FAILURE() << text << ": split " << splitOk << ", midnight " << midnightOk << ", weekday "
+                        << weekOk << ", text " << textOk;
+        if (index == 0) firstMidnight = midnight;
         previousMidnight = midnight;
         previousWeekDay = weekDay;
       }

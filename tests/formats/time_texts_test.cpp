@@ -19,8 +19,7 @@ using AngleFormats::TwoPi;
 long double Hours(long double h) { return h * Pi / 12.0L; }
 long double Hms(int h, int m, long double s) { return Hours(h + m / 60.0L + s / 3600.0L); }
 
-TEST(OffsetTexts, ReadsOffsets)
-{
+TEST(OffsetTexts, ReadsOffsets) {
   EXPECT_EQ(TimeZone::OffsetTextToRad("+05:30"), 5.5L * Pi / 12.0L);
   EXPECT_EQ(TimeZone::OffsetTextToRad("-03:00"), -3.0L * Pi / 12.0L);
   EXPECT_EQ(TimeZone::OffsetTextToRad("05:30"), 0.0L);
@@ -31,8 +30,7 @@ TEST(OffsetTexts, ReadsOffsets)
   EXPECT_EQ(TimeZone::OffsetTextToRad("+24:00"), 24.0L * Pi / 12.0L);
 }
 
-TEST(OffsetTexts, FormatsOffsets)
-{
+TEST(OffsetTexts, FormatsOffsets) {
   struct {
     long double angle;
     const char *text;
@@ -51,14 +49,12 @@ TEST(OffsetTexts, FormatsOffsets)
       {std::numeric_limits<long double>::quiet_NaN(), "+00:00"},
       {-std::numeric_limits<long double>::infinity(), "+00:00"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(TimeFormats::RadToOffsetText(c.angle), c.text) << c.text;
+  for (const auto &c : cases) EXPECT_EQ(TimeFormats::RadToOffsetText(c.angle), c.text) << c.text;
 }
 
 // What the offset edit's typed-digit check sees: a text read and formatted
 // again.
-TEST(OffsetTexts, ReadAndFormattedAgain)
-{
+TEST(OffsetTexts, ReadAndFormattedAgain) {
   struct {
     const char *typed;
     const char *formatted;
@@ -67,12 +63,10 @@ TEST(OffsetTexts, ReadAndFormattedAgain)
       {"+05:70", "+06:10"}, {"+15:30", "+15:30"}, {"-01:00", "-01:00"}, {"5+05:30", "+05:30"},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(TimeFormats::RadToOffsetText(TimeZone::OffsetTextToRad(c.typed)), c.formatted)
-        << c.typed;
+    EXPECT_EQ(TimeFormats::RadToOffsetText(TimeZone::OffsetTextToRad(c.typed)), c.formatted) << c.typed;
 }
 
-TEST(TimeTexts, ReadsAndFormatsTimesOfDay)
-{
+TEST(TimeTexts, ReadsAndFormatsTimesOfDay) {
   EXPECT_EQ(ADTimeEdit::TimeTextToRad("12:00:00"), 12.0L * Pi / 12.0L);
   EXPECT_NEAR(ADTimeEdit::TimeTextToRad("24:00:00"), TwoPi, 1e-18L);
   EXPECT_EQ(ADTimeEdit::TimeTextToRad("12:00"), 0.0L);
@@ -91,8 +85,7 @@ TEST(TimeTexts, ReadsAndFormatsTimesOfDay)
       {-1e-30L, "00:00:00"},
       {std::numeric_limits<long double>::infinity(), "00:00:00"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(TimeFormats::RadToTimeText(c.angle), c.text) << c.text;
+  for (const auto &c : cases) EXPECT_EQ(TimeFormats::RadToTimeText(c.angle), c.text) << c.text;
 
   struct {
     const char *typed;
@@ -102,12 +95,10 @@ TEST(TimeTexts, ReadsAndFormatsTimesOfDay)
       {"13:00:00", "13:00:00"}, {"23:59:59", "23:59:59"}, {"__:00:00", "00:00:00"},
   };
   for (const auto &c : read)
-    EXPECT_EQ(TimeFormats::RadToTimeText(ADTimeEdit::TimeTextToRad(c.typed)), c.formatted)
-        << c.typed;
+    EXPECT_EQ(TimeFormats::RadToTimeText(ADTimeEdit::TimeTextToRad(c.typed)), c.formatted) << c.typed;
 }
 
-TEST(TimeTexts, HoursToRad)
-{
+TEST(TimeTexts, HoursToRad) {
   EXPECT_EQ(TimeZone::HoursToRad(2.0L), (2.0L * 15.0L) * (Pi / 180.0L));
   EXPECT_EQ(ADTimeEdit::HoursToRad(-1.5L), TimeZone::HoursToRad(-1.5L));
 }
@@ -122,8 +113,7 @@ struct StepCase {
   const char *result;
 };
 
-TEST(Steppers, StepOffsetTexts)
-{
+TEST(Steppers, StepOffsetTexts) {
   const StepCase cases[] = {
       {"+23:00 + 1 h", TimeZone::AddHours, "+23:00", 1, "+00:00"},
       {"+00:30 - 1 h", TimeZone::SubHours, "+00:30", 1, "-00:30"},
@@ -141,12 +131,10 @@ TEST(Steppers, StepOffsetTexts)
       {"n = 0", TimeZone::AddHours, "+05:00", 0, "+05:00"},
       {"most negative n", TimeZone::AddHours, "+05:00", INT_MIN, "+13:00"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(c.step(c.text, c.n), c.result) << c.what;
+  for (const auto &c : cases) EXPECT_EQ(c.step(c.text, c.n), c.result) << c.what;
 }
 
-TEST(Steppers, StepTimesOfDay)
-{
+TEST(Steppers, StepTimesOfDay) {
   const StepCase cases[] = {
       {"23:59:59 + 1 s", ADTimeEdit::AddSeconds, "23:59:59", 1, "00:00:00"},
       {"00:00:00 - 1 s", ADTimeEdit::SubSeconds, "00:00:00", 1, "23:59:59"},
@@ -158,12 +146,10 @@ TEST(Steppers, StepTimesOfDay)
       {"n = -10 as 10", ADTimeEdit::SubHours, "05:00:00", -10, "19:00:00"},
       {"unreadable + 1 h", ADTimeEdit::AddHours, "1_:00:00", 1, "01:00:00"},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(c.step(c.text, c.n), c.result) << c.what;
+  for (const auto &c : cases) EXPECT_EQ(c.step(c.text, c.n), c.result) << c.what;
 }
 
-TEST(Steppers, OverwriteChars)
-{
+TEST(Steppers, OverwriteChars) {
   for (const auto overwrite : {TimeZone::OverwriteChars, DateTimeEdit::OverwriteChars}) {
     EXPECT_EQ(overwrite("+05:30", 1, 1, "-"), "-05:30");
     EXPECT_EQ(overwrite("AD 2000-01-01 12:00:00", 1, 2, "BC"), "BC 2000-01-01 12:00:00");

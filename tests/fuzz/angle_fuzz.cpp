@@ -17,9 +17,8 @@ using namespace FuzzSupport;
 namespace {
 
 // [-]lead, unit, mm, unit[, ss, unit] with lead at most maxLead.
-bool IsLeadText(const std::string &text, const std::string &leadUnit, char minuteUnit,
-                char secondUnit, bool withSeconds, long maxLead)
-{
+bool IsLeadText(const std::string &text, const std::string &leadUnit, char minuteUnit, char secondUnit,
+                bool withSeconds, long maxLead) {
   std::size_t i = text.size() && text[0] == '-' ? 1 : 0;
   long lead = 0;
   const std::size_t start = i;
@@ -30,8 +29,7 @@ bool IsLeadText(const std::string &text, const std::string &leadUnit, char minut
   i += leadUnit.size();
   auto twoDigits = [&](char unit) {
     if (i + 3 > text.size() || !std::isdigit(static_cast<unsigned char>(text[i])) ||
-        !std::isdigit(static_cast<unsigned char>(text[i + 1])) || text[i] > '5' ||
-        text[i + 2] != unit)
+        !std::isdigit(static_cast<unsigned char>(text[i + 1])) || text[i] > '5' || text[i + 2] != unit)
       return false;
     i += 3;
     return true;
@@ -41,8 +39,7 @@ bool IsLeadText(const std::string &text, const std::string &leadUnit, char minut
   return i == text.size();
 }
 
-bool IsOffsetText(const std::string &text)
-{
+bool IsOffsetText(const std::string &text) {
   return text.size() == 6 && (text[0] == '+' || text[0] == '-') && std::isdigit(text[1]) &&
          std::isdigit(text[2]) && text[3] == ':' && std::isdigit(text[4]) && text[4] <= '5' &&
          std::isdigit(text[5]);
@@ -50,8 +47,7 @@ bool IsOffsetText(const std::string &text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const long double value = input.TakeLongDouble();
   const std::string text = input.TakeRest();

@@ -13,9 +13,8 @@ namespace FuzzSupport {
 // Whether the text is exactly a coordinate text of `degreeDigits` degree
 // digits with one of the two letters, minutes and seconds 00-59, and degrees
 // at most `maxDegrees` (that value only with zero minutes and seconds).
-inline bool IsCoordinateText(std::string_view text, std::size_t degreeDigits, char positive,
-                             char negative, int maxDegrees)
-{
+inline bool IsCoordinateText(std::string_view text, std::size_t degreeDigits, char positive, char negative,
+                             int maxDegrees) {
   if (text.size() != degreeDigits + 7) return false;
   auto digits = [&](std::size_t at, std::size_t n, int &value) {
     value = 0;
@@ -27,9 +26,8 @@ inline bool IsCoordinateText(std::string_view text, std::size_t degreeDigits, ch
   };
   int degrees = 0, minutes = 0, seconds = 0;
   const std::size_t d = degreeDigits;
-  if (!digits(0, d, degrees) || (text[d] != positive && text[d] != negative) ||
-      !digits(d + 1, 2, minutes) || text[d + 3] != '\'' || !digits(d + 4, 2, seconds) ||
-      text[d + 6] != '"')
+  if (!digits(0, d, degrees) || (text[d] != positive && text[d] != negative) || !digits(d + 1, 2, minutes) ||
+      text[d + 3] != '\'' || !digits(d + 4, 2, seconds) || text[d + 6] != '"')
     return false;
   if (minutes > 59 || seconds > 59 || degrees > maxDegrees) return false;
   return degrees < maxDegrees || (minutes == 0 && seconds == 0);
@@ -37,8 +35,7 @@ inline bool IsCoordinateText(std::string_view text, std::size_t degreeDigits, ch
 
 // The text as the formatter shows it: a zero coordinate has the positive
 // letter.
-inline std::string Canonical(std::string text, std::size_t degreeDigits, char positive)
-{
+inline std::string Canonical(std::string text, std::size_t degreeDigits, char positive) {
   bool zero = true;
   for (char c : text)
     if (c >= '1' && c <= '9') zero = false;
@@ -61,9 +58,7 @@ struct CoordinateFormat {
 // text reads back as itself, and an exact text reads back unchanged; any
 // value's text (through radians and through decimal degrees) is a
 // well-formed text that reads back as itself.
-inline void CheckCoordinateTexts(const CoordinateFormat &f, const std::string &text,
-                                 long double value)
-{
+inline void CheckCoordinateTexts(const CoordinateFormat &f, const std::string &text, long double value) {
   auto wellFormed = [&](const std::string &t) {
     return IsCoordinateText(t, f.degreeDigits, f.positive, f.negative, f.maxDegrees);
   };
@@ -75,8 +70,7 @@ inline void CheckCoordinateTexts(const CoordinateFormat &f, const std::string &t
   const std::string shown = f.write(x);
   FUZZ_CHECK(wellFormed(shown));
   FUZZ_CHECK_EQ(f.write(f.read(shown)), shown);
-  if (wellFormed(text))
-    FUZZ_CHECK_EQ(shown, canonical(text));
+  if (wellFormed(text)) FUZZ_CHECK_EQ(shown, canonical(text));
 
   const std::string fromValue = f.write(value);
   FUZZ_CHECK(wellFormed(fromValue));

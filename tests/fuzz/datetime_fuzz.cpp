@@ -19,8 +19,7 @@ const long double NoDate = DateTimeEdit::DateTimeToJulianDay(3999, 11, 30, 0, 0,
 const long double First = DateTimeEdit::DateTimeToJulianDay(-2998, 1, 1, 0, 0, 0);
 const long double Last = DateTimeEdit::DateTimeToJulianDay(3000, 1, 1, 0, 0, 0);
 
-int Number(const std::string &text, std::size_t at, std::size_t n)
-{
+int Number(const std::string &text, std::size_t at, std::size_t n) {
   int value = 0;
   for (std::size_t i = at; i < at + n; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
@@ -31,15 +30,14 @@ int Number(const std::string &text, std::size_t at, std::size_t n)
 
 // "AD 2000-01-01 12:00:00" of a date that the calendar has (years 1-2999 of
 // either era, not 1582-10-05 to 1582-10-14).
-bool IsRealDateText(const std::string &text)
-{
+bool IsRealDateText(const std::string &text) {
   if (text.size() != 22 || (text.compare(0, 3, "AD ") != 0 && text.compare(0, 3, "BC ") != 0) ||
       text[7] != '-' || text[10] != '-' || text[13] != ' ' || text[16] != ':' || text[19] != ':')
     return false;
   const int era = Number(text, 3, 4), month = Number(text, 8, 2), day = Number(text, 11, 2);
   const int hour = Number(text, 14, 2), minute = Number(text, 17, 2), second = Number(text, 20, 2);
-  if (era < 1 || era > 2999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59 || second < 0 || second > 59)
+  if (era < 1 || era > 2999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+      minute > 59 || second < 0 || second > 59)
     return false;
   const int year = text[0] == 'A' ? era : 1 - era;
   if (year == 1582 && month == 10 && day >= 5 && day <= 14) return false;
@@ -48,8 +46,7 @@ bool IsRealDateText(const std::string &text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);

@@ -14,8 +14,7 @@ namespace {
 
 // A text of x with 21 significant digits (enough for every long double) and
 // the given separator.
-std::string Exact(long double x, char separator)
-{
+std::string Exact(long double x, char separator) {
   char text[64];
   std::snprintf(text, sizeof text, "%.20Le", x);
   std::string s(text);
@@ -26,8 +25,7 @@ std::string Exact(long double x, char separator)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const char separator = input.Take<char>();
   const std::string text = input.TakeRest();

@@ -14,44 +14,33 @@
 
 namespace {
 
-bool WithinWidth(const std::string &Text, std::size_t Width)
-{
-  if (Text.size() > Width)
-    return false;
+bool WithinWidth(const std::string &Text, std::size_t Width) {
+  if (Text.size() > Width) return false;
   const QString Decoded = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
   // Bytes that are not whole UTF-8 characters would not come back as they are.
   return Decoded.toStdString() == Text;
 }
 
-bool IsUpper(const QString &Status)
-{
-  return Status == Status.toUpper();
-}
+bool IsUpper(const QString &Status) { return Status == Status.toUpper(); }
 
 // Digits, full stops and signs around one comma.
-bool IsLatLng(const QString &Text)
-{
-  if (Text.count(QLatin1Char(',')) != 1)
-    return false;
+bool IsLatLng(const QString &Text) {
+  if (Text.count(QLatin1Char(',')) != 1) return false;
   for (const QChar C : Text)
-    if (!C.isDigit() && C != QLatin1Char('.') && C != QLatin1Char('-') && C != QLatin1Char(','))
-      return false;
+    if (!C.isDigit() && C != QLatin1Char('.') && C != QLatin1Char('-') && C != QLatin1Char(',')) return false;
   return true;
 }
 
 // An optional minus, digits, the user's separator and one digit.
-bool IsOneDecimal(const QString &Text)
-{
+bool IsOneDecimal(const QString &Text) {
   qsizetype I = Text.startsWith(QLatin1Char('-')) ? 1 : 0;
   const qsizetype Digits = I;
-  while (I < Text.size() && Text[I].isDigit())
-    ++I;
-  return I > Digits && I + 2 == Text.size() &&
-         Text[I] == QLatin1Char(NumberFormat::DecimalSeparator()) && Text[I + 1].isDigit();
+  while (I < Text.size() && Text[I].isDigit()) ++I;
+  return I > Digits && I + 2 == Text.size() && Text[I] == QLatin1Char(NumberFormat::DecimalSeparator()) &&
+         Text[I + 1].isDigit();
 }
 
-void CheckZone(const TGTimeZoneRec &Zone)
-{
+void CheckZone(const TGTimeZoneRec &Zone) {
   FUZZ_CHECK(WithinWidth(Zone.TimeZoneId, ZoneTextWidth));
   FUZZ_CHECK(WithinWidth(Zone.TimeZoneName, ZoneTextWidth));
   FUZZ_CHECK(WithinWidth(Zone.RawOffset, OffsetWidth));
@@ -60,8 +49,7 @@ void CheckZone(const TGTimeZoneRec &Zone)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const QByteArray Body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
   TGTimeZoneRec Zone;
@@ -83,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Elevation.isEmpty());
     // Shown with one decimal, or not at all.
     const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
-    if (!Shown.isEmpty())
-      FUZZ_CHECK(IsOneDecimal(Shown));
+    if (!Shown.isEmpty()) FUZZ_CHECK(IsOneDecimal(Shown));
   } catch (const EGeoServiceError &) {
   }
 

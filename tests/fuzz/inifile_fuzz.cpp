@@ -14,15 +14,13 @@ using namespace FuzzSupport;
 
 namespace {
 
-QString FromFuzz(const std::string &text)
-{
+QString FromFuzz(const std::string &text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const QString section = FromFuzz(input.TakeText(24));
   const QString key = FromFuzz(input.TakeText(24));

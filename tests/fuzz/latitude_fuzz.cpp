@@ -8,14 +8,13 @@
 
 using namespace FuzzSupport;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);
 
-  CheckCoordinateTexts({LatEdit::LatTextToRad, LatEdit::RadToLatText,
-                        AngleFormats::DegreesToLatText, 2, 'N', 'S', 90, AngleFormats::HalfPi},
+  CheckCoordinateTexts({LatEdit::LatTextToRad, LatEdit::RadToLatText, AngleFormats::DegreesToLatText, 2, 'N',
+                        'S', 90, AngleFormats::HalfPi},
                        text, value);
   return 0;
 }

@@ -16,8 +16,7 @@ namespace {
 
 // "15Ar30'" or "15Ar30'00"": degrees 00-29, a sign's abbreviation, minutes
 // (and seconds) 00-59.
-bool IsZodiacText(const std::string &text, bool withSeconds)
-{
+bool IsZodiacText(const std::string &text, bool withSeconds) {
   if (text.size() != (withSeconds ? 10u : 7u)) return false;
   auto twoDigits = [&](std::size_t at, int limit) {
     return std::isdigit(static_cast<unsigned char>(text[at])) &&
@@ -33,14 +32,13 @@ bool IsZodiacText(const std::string &text, bool withSeconds)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);
 
-  CheckCoordinateTexts({LngEdit::LngTextToRad, LngEdit::RadToLngText,
-                        AngleFormats::DegreesToLngText, 3, 'E', 'W', 180, AngleFormats::Pi},
+  CheckCoordinateTexts({LngEdit::LngTextToRad, LngEdit::RadToLngText, AngleFormats::DegreesToLngText, 3, 'E',
+                        'W', 180, AngleFormats::Pi},
                        text, value);
 
   FUZZ_CHECK(IsZodiacText(LngEdit::FormatZodiacMin(value), false));

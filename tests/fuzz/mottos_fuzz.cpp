@@ -13,8 +13,7 @@ using namespace FuzzSupport;
 
 namespace {
 
-bool SameLists(const TMottoLists &a, const TMottoLists &b)
-{
+bool SameLists(const TMottoLists &a, const TMottoLists &b) {
   for (int planet = 1; planet <= 7; ++planet)
     if (a[planet] != b[planet]) return false;
   return true;
@@ -22,8 +21,7 @@ bool SameLists(const TMottoLists &a, const TMottoLists &b)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const int planet = 1 + input.Take<std::uint8_t>() % 7;
   const std::string motto = input.TakeText(40);

@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(bytes.startsWith("{\\rtf"));
   const QString text = document.Text();
   FUZZ_CHECK(text.size() <= bytes.size());
-  for (const TRtfParagraph &p : document.Paragraphs)
-    FUZZ_CHECK(WellFormed(p.Text()));
+  for (const TRtfParagraph &p : document.Paragraphs) FUZZ_CHECK(WellFormed(p.Text()));
 
   QTextDocument target;
   BuildRtfDocument(document, target);

@@ -40,8 +40,7 @@ public:
 namespace {
 
 // "48.850", "1.234.567": digits in groups of three after a full stop.
-bool LooksGrouped(const QString &text)
-{
+bool LooksGrouped(const QString &text) {
   const QString t = text.trimmed();
   const qsizetype dot = t.indexOf(QLatin1Char('.'));
   if (dot < 1 || dot > 3) return false;
@@ -54,8 +53,7 @@ bool LooksGrouped(const QString &text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const bool german = input.Take<std::uint8_t>() & 1;
   const std::string rest = input.TakeRest();

@@ -24,8 +24,7 @@ struct TimeTextFormat {
 using TimeStepper = std::string (*)(std::string_view text, std::int32_t n);
 
 // A text the format gives is well formed and reads back as itself.
-inline void CheckStable(const TimeTextFormat &f, const std::string &shown)
-{
+inline void CheckStable(const TimeTextFormat &f, const std::string &shown) {
   FUZZ_CHECK(f.wellFormed(shown));
   FUZZ_CHECK_EQ(f.write(f.read(shown)), f.canonical(shown));
 }
@@ -34,18 +33,15 @@ inline void CheckStable(const TimeTextFormat &f, const std::string &shown)
 // exact text reads back unchanged; any value's text is stable, and so are
 // the texts the steppers give.
 inline void CheckTimeTexts(const TimeTextFormat &f, const std::string &text, long double value,
-                           std::int32_t n, std::initializer_list<TimeStepper> steppers)
-{
+                           std::int32_t n, std::initializer_list<TimeStepper> steppers) {
   const long double x = f.read(text);
   FUZZ_CHECK(std::isfinite(x));
   const std::string shown = f.write(x);
   CheckStable(f, shown);
-  if (f.wellFormed(text))
-    FUZZ_CHECK_EQ(shown, f.canonical(text));
+  if (f.wellFormed(text)) FUZZ_CHECK_EQ(shown, f.canonical(text));
 
   CheckStable(f, f.write(value));
-  for (const TimeStepper step : steppers)
-    CheckStable(f, step(text, n));
+  for (const TimeStepper step : steppers) CheckStable(f, step(text, n));
 }
 
 } // namespace FuzzSupport

@@ -13,8 +13,7 @@ using namespace FuzzSupport;
 
 namespace {
 
-bool IsTimeText(const std::string &text)
-{
+bool IsTimeText(const std::string &text) {
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
   for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
     if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
@@ -26,16 +25,15 @@ std::string AsItStands(const std::string &text) { return text; }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Input input(data, size);
   const std::int32_t n = input.Take<std::int32_t>();
   const long double value = input.TakeLongDouble();
   const std::string text(reinterpret_cast<const char *>(data), size);
 
-  CheckTimeTexts({ADTimeEdit::TimeTextToRad, TimeFormats::RadToTimeText, IsTimeText, AsItStands},
-                 text, value, n,
-                 {ADTimeEdit::AddHours, ADTimeEdit::SubHours, ADTimeEdit::AddMinutes,
-                  ADTimeEdit::SubMinutes, ADTimeEdit::AddSeconds, ADTimeEdit::SubSeconds});
+  CheckTimeTexts({ADTimeEdit::TimeTextToRad, TimeFormats::RadToTimeText, IsTimeText, AsItStands}, text, value,
+                 n,
+                 {ADTimeEdit::AddHours, ADTimeEdit::SubHours, ADTimeEdit::AddMinutes, ADTimeEdit::SubMinutes,
+                  ADTimeEdit::AddSeconds, ADTimeEdit::SubSeconds});
   return 0;
 }

@@ -2,33 +2,30 @@
 #include "online/webupgrade.h"
 #include "testserver.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
-TNetworkSettings Plain(int TimeoutMs = 10000)
-{
+TNetworkSettings Plain(int TimeoutMs = 10000) {
   TNetworkSettings Settings;
   Settings.TimeoutMs = TimeoutMs;
   return Settings;
 }
 
-TNetworkSettings Trusting()
-{
+TNetworkSettings Trusting() {
   TNetworkSettings Settings;
   Settings.SslConfiguration = TrustingTestCertificate();
   return Settings;
 }
 
-QString RefusedAddress()
-{
+QString RefusedAddress() {
   QTcpServer Probe;
   Probe.listen(QHostAddress::LocalHost, 0);
   const quint16 Port = Probe.serverPort();
@@ -36,25 +33,21 @@ QString RefusedAddress()
   return QStringLiteral("http://127.0.0.1:%1/x").arg(Port);
 }
 
-QByteArray ReadAll(const QString &FileName)
-{
+QByteArray ReadAll(const QString &FileName) {
   QFile File(FileName);
   return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
 }
 
-void WriteFile(const QString &FileName, const QByteArray &Data)
-{
+void WriteFile(const QString &FileName, const QByteArray &Data) {
   QFile File(FileName);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly));
   File.write(Data);
 }
 
-QByteArray RandomBytes(int Size)
-{
+QByteArray RandomBytes(int Size) {
   QByteArray Data(Size, '\0');
   QRandomGenerator Generator(1234);
-  for (char &C : Data)
-    C = static_cast<char>(Generator.bounded(256));
+  for (char &C : Data) C = static_cast<char>(Generator.bounded(256));
   return Data;
 }
 
@@ -64,8 +57,7 @@ struct TExistsCase {
   bool Exists;
 };
 
-TEST(OnlineURLExists, StatusTable)
-{
+TEST(OnlineURLExists, StatusTable) {
   TTestServer Server;
   ASSERT_TRUE(Server.IsListening());
   Server.Route("/ok", TReply::Ok("hello"));
@@ -86,16 +78,14 @@ TEST(OnlineURLExists, StatusTable)
   for (const TExistsCase &Case : Cases) {
     const QByteArray Path = "/case" + QByteArray::number(Index++);
     Server.Route(Path, Case.Replies);
-    EXPECT_EQ(URLExists(Server.Url(QString::fromLatin1(Path)), Plain()), Case.Exists)
-        << Case.Name;
+    EXPECT_EQ(URLExists(Server.Url(QString::fromLatin1(Path)), Plain()), Case.Exists) << Case.Name;
   }
   // The probe introduces itself as such.
   ASSERT_FALSE(Server.Requests().isEmpty());
   EXPECT_EQ(Server.Requests().first().UserAgent, QByteArray("InetURL:/1.0"));
 }
 
-TEST(OnlineURLExists, UnreachableAndUnsupported)
-{
+TEST(OnlineURLExists, UnreachableAndUnsupported) {
   EXPECT_FALSE(URLExists(RefusedAddress(), Plain()));
   EXPECT_FALSE(URLExists(QString(), Plain()));
   EXPECT_FALSE(URLExists(QStringLiteral("not an address"), Plain()));
@@ -109,10 +99,8 @@ TEST(OnlineURLExists, UnreachableAndUnsupported)
   EXPECT_FALSE(URLExists(Server.Url(QStringLiteral("/silent")), Plain(300)));
 }
 
-TEST(OnlineURLExists, Https)
-{
-  if (!TTestCertificate::Get().IsValid())
-    GTEST_SKIP() << "the openssl command could not make a certificate";
+TEST(OnlineURLExists, Https) {
+  if (!TTestCertificate::Get().IsValid()) GTEST_SKIP() << "the openssl command could not make a certificate";
   TTestServer Server(true);
   ASSERT_TRUE(Server.IsListening());
   Server.Route("/ok", TReply::Ok("hello"));
@@ -131,15 +119,13 @@ TEST(OnlineURLExists, Https)
 
 class OnlineDownload : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     ASSERT_TRUE(Server.IsListening());
     Target = Dir.filePath(QStringLiteral("Quillane.mot"));
   }
   // The folder holds exactly the given names: no temporary file is left.
-  QStringList Files() const
-  {
+  QStringList Files() const {
     return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   }
   QTemporaryDir Dir;
@@ -148,8 +134,7 @@ protected:
   const QByteArray Old = "\"Sun\",\"old motto\",\"kept\"\r\n";
 };
 
-TEST_F(OnlineDownload, CompleteBodyWithContentLength)
-{
+TEST_F(OnlineDownload, CompleteBodyWithContentLength) {
   // Larger than any single read, with every byte value.
   const QByteArray Body = RandomBytes(300 * 1024 + 17);
   Server.Route("/Quillane.mot", TReply::Ok(Body));
@@ -164,8 +149,7 @@ TEST_F(OnlineDownload, CompleteBodyWithContentLength)
   EXPECT_FALSE(Server.Requests()[1].UserAgent.isEmpty());
 }
 
-TEST_F(OnlineDownload, FollowsARedirection)
-{
+TEST_F(OnlineDownload, FollowsARedirection) {
   Server.Route("/moved", TReply::Redirect(302, "/Quillane.mot"));
   Server.Route("/Quillane.mot", TReply::Ok("\"Moon\",\"a\",\"b\"\r\n"));
   ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/moved")), Target, Plain()));
@@ -179,8 +163,7 @@ struct TFailedCase {
 };
 
 // Every failure leaves the previous file whole and no temporary file behind.
-TEST_F(OnlineDownload, FailuresKeepTheOldFile)
-{
+TEST_F(OnlineDownload, FailuresKeepTheOldFile) {
   const QByteArray Body = RandomBytes(10000);
   const TFailedCase Cases[] = {
       {"no Content-Length (chunked)", {TReply{200, Body, TReply::TBody::Chunked, {}}}, 10000},
@@ -197,8 +180,7 @@ TEST_F(OnlineDownload, FailuresKeepTheOldFile)
     const QByteArray Path = "/case" + QByteArray::number(Index++);
     Server.Route(Path, Case.Replies);
     WriteFile(Target, Old);
-    EXPECT_FALSE(DownloadFile(Server.Url(QString::fromLatin1(Path)), Target,
-                              Plain(Case.TimeoutMs)))
+    EXPECT_FALSE(DownloadFile(Server.Url(QString::fromLatin1(Path)), Target, Plain(Case.TimeoutMs)))
         << Case.Name;
     EXPECT_EQ(ReadAll(Target), Old) << Case.Name;
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")}) << Case.Name;
@@ -210,8 +192,7 @@ TEST_F(OnlineDownload, FailuresKeepTheOldFile)
 
 // A download that never falls silent still ends at its deadline, and a body
 // beyond the file's limit fails at once; both keep the old file whole.
-TEST_F(OnlineDownload, DeadlineAndSizeLimit)
-{
+TEST_F(OnlineDownload, DeadlineAndSizeLimit) {
   // 400 bytes, 16 every 20 ms: half a second of steady data.
   const QByteArray Slow = RandomBytes(400);
   Server.Route("/slow", TReply{200, Slow, TReply::TBody::Trickle, {}});
@@ -249,8 +230,7 @@ TEST_F(OnlineDownload, DeadlineAndSizeLimit)
   }
 }
 
-TEST_F(OnlineDownload, UnwritablePlaces)
-{
+TEST_F(OnlineDownload, UnwritablePlaces) {
   Server.Route("/Quillane.mot", TReply::Ok("\"Mars\",\"a\",\"b\"\r\n"));
   const QString Url = Server.Url(QStringLiteral("/Quillane.mot"));
 
@@ -277,15 +257,12 @@ TEST_F(OnlineDownload, UnwritablePlaces)
     QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(DownloadFile(Url, Inside, Plain()));
     EXPECT_EQ(ReadAll(Inside), Old);
-    QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 }
 
-TEST(OnlineDownloadHttps, VerifiedCertificatesOnly)
-{
-  if (!TTestCertificate::Get().IsValid())
-    GTEST_SKIP() << "the openssl command could not make a certificate";
+TEST(OnlineDownloadHttps, VerifiedCertificatesOnly) {
+  if (!TTestCertificate::Get().IsValid()) GTEST_SKIP() << "the openssl command could not make a certificate";
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
   TTestServer Server(true);

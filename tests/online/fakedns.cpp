@@ -10,22 +10,18 @@ namespace {
 
 // The question's name and the offset just past its type and class; -1 for a
 // query that does not hold one.
-int ReadQuestion(const QByteArray &Packet, TDnsQuery &Query)
-{
+int ReadQuestion(const QByteArray &Packet, TDnsQuery &Query) {
   int Pos = 12;
   QByteArrayList Labels;
   while (Pos < Packet.size()) {
     const int Length = static_cast<unsigned char>(Packet[Pos]);
     ++Pos;
-    if (Length == 0)
-      break;
-    if (Length > 63 || Pos + Length > Packet.size())
-      return -1;
+    if (Length == 0) break;
+    if (Length > 63 || Pos + Length > Packet.size()) return -1;
     Labels.append(Packet.mid(Pos, Length));
     Pos += Length;
   }
-  if (Pos + 4 > Packet.size())
-    return -1;
+  if (Pos + 4 > Packet.size()) return -1;
   auto Word = [&Packet](int At) {
     return (static_cast<unsigned char>(Packet[At]) << 8) | static_cast<unsigned char>(Packet[At + 1]);
   };
@@ -38,8 +34,7 @@ int ReadQuestion(const QByteArray &Packet, TDnsQuery &Query)
 
 } // namespace
 
-TFakeDns::TFakeDns(TMode Mode) : FMode(Mode)
-{
+TFakeDns::TFakeDns(TMode Mode) : FMode(Mode) {
   FSocket = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in Address{};
   Address.sin_family = AF_INET;
@@ -53,33 +48,27 @@ TFakeDns::TFakeDns(TMode Mode) : FMode(Mode)
   FThread = std::thread([this] { Serve(); });
 }
 
-TFakeDns::~TFakeDns()
-{
+TFakeDns::~TFakeDns() {
   FStop = true;
   FThread.join();
-  if (FSocket >= 0)
-    close(FSocket);
+  if (FSocket >= 0) close(FSocket);
 }
 
-QList<TDnsQuery> TFakeDns::Queries() const
-{
+QList<TDnsQuery> TFakeDns::Queries() const {
   const std::lock_guard Lock(FMutex);
   return FQueries;
 }
 
-void TFakeDns::Serve()
-{
+void TFakeDns::Serve() {
   while (!FStop && FSocket >= 0) {
     pollfd Polled{FSocket, POLLIN, 0};
-    if (poll(&Polled, 1, 20) <= 0)
-      continue;
+    if (poll(&Polled, 1, 20) <= 0) continue;
     char Buffer[1500];
     sockaddr_in From{};
     socklen_t FromLength = sizeof From;
-    const ssize_t Got = recvfrom(FSocket, Buffer, sizeof Buffer, 0,
-                                 reinterpret_cast<sockaddr *>(&From), &FromLength);
-    if (Got < 12)
-      continue;
+    const ssize_t Got =
+        recvfrom(FSocket, Buffer, sizeof Buffer, 0, reinterpret_cast<sockaddr *>(&From), &FromLength);
+    if (Got < 12) continue;
     const QByteArray Packet(Buffer, static_cast<qsizetype>(Got));
     TDnsQuery Query;
     const int QuestionEnd = ReadQuestion(Packet, Query);
@@ -88,14 +77,13 @@ void TFakeDns::Serve()
       FQueries.append(Query);
     }
     const TMode Mode = FMode;
-    if (Mode == TMode::Silent || QuestionEnd < 0)
-      continue;
+    if (Mode == TMode::Silent || QuestionEnd < 0) continue;
 
     QByteArray Reply = Packet.left(QuestionEnd);
     // Header: same id; a response, recursion desired as asked, available.
     Reply[2] = static_cast<char>(0x80 | (Packet[2] & 0x01));
     Reply[3] = static_cast<char>(Mode == TMode::Refuse ? 0x85 : 0x80);
-    Reply[4] = 0, Reply[5] = 1;                                  // one question
+    Reply[4] = 0, Reply[5] = 1; // one question
     const bool Answers = Mode == TMode::Answer || Mode == TMode::Malformed;
     Reply[6] = 0, Reply[7] = static_cast<char>(Answers ? 1 : 0); // answers
     Reply[8] = Reply[9] = Reply[10] = Reply[11] = 0;             // no others

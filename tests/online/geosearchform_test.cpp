@@ -1,9 +1,10 @@
 // The place lookup form: its grid, its buttons and the lookup it runs
 // against the tests' own HTTPS and DNS servers.
+#include "online/geosearchform.h"
 #include "geotestsupport.h"
 #include "numberformat.h"
-#include "online/geosearchform.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -13,7 +14,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,15 +21,12 @@ namespace {
 class TFakeLookupForm : public TGeoSearchForm {
 public:
   explicit TFakeLookupForm(std::function<void(TFakeLookupForm &)> Lookup)
-      : TGeoSearchForm(nullptr), FLookup(std::move(Lookup))
-  {
-  }
+      : TGeoSearchForm(nullptr), FLookup(std::move(Lookup)) {}
   using TGeoSearchForm::closeEvent;
   int Lookups = 0;
   bool WasBusy = false;
   bool ButtonsEnabledDuringLookup = true;
-  void AddTexts(const QStringList &Texts)
-  {
+  void AddTexts(const QStringList &Texts) {
     const int Row = SGG->rowCount();
     SGG->setRowCount(Row + 1);
     for (int Column = 0; Column < Texts.size(); ++Column)
@@ -37,8 +34,7 @@ public:
   }
 
 protected:
-  void RunLookup() override
-  {
+  void RunLookup() override {
     ++Lookups;
     WasBusy = Busy();
     ButtonsEnabledDuringLookup = ButtonPanel1->isEnabled();
@@ -49,14 +45,12 @@ private:
   std::function<void(TFakeLookupForm &)> FLookup;
 };
 
-QString Cell(const QTableWidget *Grid, int Row, int Column)
-{
+QString Cell(const QTableWidget *Grid, int Row, int Column) {
   const QTableWidgetItem *Item = Grid->item(Row, Column);
   return Item ? Item->text() : QStringLiteral("<none>");
 }
 
-bool ShowAndWait(TGeoSearchForm &Form)
-{
+bool ShowAndWait(TGeoSearchForm &Form) {
   Form.show();
   // The lookup starts from the event loop once the form is shown.
   return WaitUntil([&Form] { return !Form.Busy(); }, 20000);
@@ -64,8 +58,7 @@ bool ShowAndWait(TGeoSearchForm &Form)
 
 } // namespace
 
-TEST(GeoSearchForm, LayoutAsDesigned)
-{
+TEST(GeoSearchForm, LayoutAsDesigned) {
   TGeoSearchForm Form(nullptr);
   EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tessavine - Geocoding"));
   EXPECT_FALSE(Form.windowFlags() & Qt::WindowCloseButtonHint);
@@ -83,10 +76,18 @@ TEST(GeoSearchForm, LayoutAsDesigned)
   const Qt::Alignment L = Qt::AlignLeft | Qt::AlignVCenter;
   const Qt::Alignment C = Qt::AlignCenter;
   const TColumnCase Columns[] = {
-      {"Location(s) found:", 130, L}, {"Description", 80, L},  {"Type", 50, L},
-      {"Latitude", 80, C},            {"Longitude", 80, C},    {"Elevation(m)", 100, C},
-      {"Time Zone ID", 100, L},       {"Time Zone Name", 120, C}, {"Offset", 80, C},
-      {"DST Offset", 80, C},          {"TZ Reference Date", 120, L}, {"TZ", -1, L},
+      {"Location(s) found:", 130, L},
+      {"Description", 80, L},
+      {"Type", 50, L},
+      {"Latitude", 80, C},
+      {"Longitude", 80, C},
+      {"Elevation(m)", 100, C},
+      {"Time Zone ID", 100, L},
+      {"Time Zone Name", 120, C},
+      {"Offset", 80, C},
+      {"DST Offset", 80, C},
+      {"TZ Reference Date", 120, L},
+      {"TZ", -1, L},
   };
   for (int Column = 0; Column < 12; ++Column) {
     SCOPED_TRACE(Column);
@@ -95,8 +96,7 @@ TEST(GeoSearchForm, LayoutAsDesigned)
     EXPECT_EQ(Title->text(), QString::fromLatin1(Columns[Column].Title));
     EXPECT_EQ(Qt::Alignment(Title->textAlignment()), Columns[Column].Alignment);
     EXPECT_EQ(Form.SGG->isColumnHidden(Column), Columns[Column].Width < 0);
-    if (Columns[Column].Width > 0)
-      EXPECT_EQ(Form.SGG->columnWidth(Column), Columns[Column].Width);
+    if (Columns[Column].Width > 0) EXPECT_EQ(Form.SGG->columnWidth(Column), Columns[Column].Width);
   }
   EXPECT_EQ(Form.SGG->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(Form.SGG->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -109,8 +109,7 @@ TEST(GeoSearchForm, LayoutAsDesigned)
   EXPECT_NE(Form.ButtonPanel1->button(QDialogButtonBox::Cancel), nullptr);
 }
 
-TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled)
-{
+TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled) {
   TMessageRecorder Recorder;
   QApplication::setOverrideCursor(Qt::WaitCursor); // as the setup window does
   TFakeLookupForm Form([](TFakeLookupForm &F) {
@@ -137,8 +136,7 @@ TEST(GeoSearchForm, LookupRunsOnceAfterShowingWithButtonsDisabled)
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
-TEST(GeoSearchForm, OkTakesTheChosenRowAndWithoutOneCountsAsCancel)
-{
+TEST(GeoSearchForm, OkTakesTheChosenRowAndWithoutOneCountsAsCancel) {
   TMessageRecorder Recorder;
   auto TwoPlaces = [](TFakeLookupForm &F) {
     F.AddTexts({"Rome", "", "", "41N54'10\"", "012E29'46\"", "", "", "", "", "", "", "+01:00"});
@@ -172,8 +170,7 @@ TEST(GeoSearchForm, OkTakesTheChosenRowAndWithoutOneCountsAsCancel)
   }
 }
 
-TEST(GeoSearchForm, ExecEndsWithTheButtons)
-{
+TEST(GeoSearchForm, ExecEndsWithTheButtons) {
   TMessageRecorder Recorder;
   TFakeLookupForm Form([](TFakeLookupForm &F) { F.AddTexts({"Rome"}); });
   QTimer::singleShot(0, &Form, [&Form] {
@@ -184,8 +181,7 @@ TEST(GeoSearchForm, ExecEndsWithTheButtons)
   EXPECT_EQ(Form.SGG->currentRow(), 0);
 }
 
-TEST(GeoSearchForm, CannotBeClosedWhileTheLookupRunsEscapeAfterwardsCancels)
-{
+TEST(GeoSearchForm, CannotBeClosedWhileTheLookupRunsEscapeAfterwardsCancels) {
   TMessageRecorder Recorder;
   bool ClosedDuringLookup = false;
   bool EscapedDuringLookup = false;
@@ -207,8 +203,7 @@ TEST(GeoSearchForm, CannotBeClosedWhileTheLookupRunsEscapeAfterwardsCancels)
   EXPECT_EQ(Form.result(), QDialog::Rejected);
 }
 
-TEST(GeoSearchForm, ErrorOfTheLookupIsShownAndTheCursorReset)
-{
+TEST(GeoSearchForm, ErrorOfTheLookupIsShownAndTheCursorReset) {
   TMessageRecorder Recorder;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TFakeLookupForm Form([](TFakeLookupForm &F) {
@@ -224,8 +219,7 @@ TEST(GeoSearchForm, ErrorOfTheLookupIsShownAndTheCursorReset)
   EXPECT_TRUE(Form.ButtonPanel1->isEnabled());
 }
 
-TEST(GeoSearchForm, ColumnsWidenToTheirTextOnPaintAndNeverNarrow)
-{
+TEST(GeoSearchForm, ColumnsWidenToTheirTextOnPaintAndNeverNarrow) {
   TMessageRecorder Recorder;
   const QString Long = QStringLiteral("A place name far wider than the first column of the grid");
   TFakeLookupForm Form([&Long](TFakeLookupForm &F) { F.AddTexts({Long, "x"}); });
@@ -251,27 +245,23 @@ namespace {
 
 struct TServedPlace {
   TPlace Place;
-  QByteArray LatLng; // as the requests carry it
+  QByteArray LatLng;    // as the requests carry it
   QByteArray Elevation; // the elevation reply
   QByteArray Zone;      // the time-zone reply
 };
 
 class GeoLookup : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    if (!TTestCertificate::Get().IsValid())
-      GTEST_SKIP() << "no TLS or no openssl command";
+  void SetUp() override {
+    if (!TTestCertificate::Get().IsValid()) GTEST_SKIP() << "no TLS or no openssl command";
     ASSERT_TRUE(Server.IsListening());
   }
   void TearDown() override { NumberFormat::SetDecimalSeparatorSource({}); }
 
   // Routes the geocoding reply for "Rome" and the replies of each place.
-  void Serve(const QList<TServedPlace> &Places, const QByteArray &Status = "OK")
-  {
+  void Serve(const QList<TServedPlace> &Places, const QByteArray &Status = "OK") {
     QList<TPlace> Found;
-    for (const TServedPlace &P : Places)
-      Found.append(P.Place);
+    for (const TServedPlace &P : Places) Found.append(P.Place);
     Server.Route(GeoCodePath("Rome"), TReply::Ok(GeoCodeXml(Status, Found)));
     for (const TServedPlace &P : Places) {
       Server.Route(ElevationPath(P.LatLng), TReply::Ok(P.Elevation));
@@ -280,8 +270,7 @@ protected:
   }
 
   // Runs one lookup for "Rome" and returns the grid's texts.
-  QList<QStringList> Lookup()
-  {
+  QList<QStringList> Lookup() {
     TGeoSearchForm Form(nullptr, TestConfig(Server, Dns.Port()));
     Form.SearchText = QStringLiteral("Rome");
     Form.ReferenceDate = QStringLiteral("AD 2023-11-14 22:13:20");
@@ -293,18 +282,15 @@ protected:
     QList<QStringList> Rows;
     for (int Row = 0; Row < Form.SGG->rowCount(); ++Row) {
       QStringList Texts;
-      for (int Column = 0; Column < 12; ++Column)
-        Texts.append(Cell(Form.SGG, Row, Column));
+      for (int Column = 0; Column < 12; ++Column) Texts.append(Cell(Form.SGG, Row, Column));
       Rows.append(Texts);
     }
     return Rows;
   }
 
-  QList<QByteArray> Paths() const
-  {
+  QList<QByteArray> Paths() const {
     QList<QByteArray> Result;
-    for (const TRequestSeen &Seen : Server.Requests())
-      Result.append(Seen.Path);
+    for (const TRequestSeen &Seen : Server.Requests()) Result.append(Seen.Path);
     return Result;
   }
 
@@ -316,35 +302,56 @@ protected:
 const TServedPlace RomeIT{{"Rome, Italy", "41.9027835", "12.4963655", {"locality"}},
                           "41.9027835,12.4963655",
                           ElevationXml("OK", "20.637"),
-                          TimeZoneXml("OK", "3600", "3600", "Europe/Rome",
-                                      "Central European Summer Time")};
+                          TimeZoneXml("OK", "3600", "3600", "Europe/Rome", "Central European Summer Time")};
 const TServedPlace RomeGA{{"Rome, GA, USA", "34.257038", "-85.1646726", {"locality", "political"}},
                           "34.257038,-85.1646726",
                           ElevationXml("OK", "185.04"),
-                          TimeZoneXml("OK", "-18000.0", "0.0", "America/New_York",
-                                      "Eastern Standard Time")};
+                          TimeZoneXml("OK", "-18000.0", "0.0", "America/New_York", "Eastern Standard Time")};
 const TServedPlace RomeNY{{"Rome, NY, USA", "43.2128473", "-75.4557304", {"locality", "political"}},
                           "43.2128473,-75.4557304",
                           ElevationXml("OK", "-0.04"),
-                          TimeZoneXml("OK", "-18000", "0", "America/New_York",
-                                      "Eastern Standard Time")};
+                          TimeZoneXml("OK", "-18000", "0", "America/New_York", "Eastern Standard Time")};
 
-const QStringList RomeITRow = {"Rome, Italy", "locality", "", "41N54'10\"", "012E29'47\"",
-                               "20.6", "Europe/Rome", "Central European Summer Time",
-                               "+01:00", "+01:00", "AD 2023-11-14 22:13:20", "+02:00"};
-const QStringList RomeGARow = {"Rome, GA, USA", "locality", "political", "34N15'25\"",
-                               "085W09'53\"", "185.0", "America/New_York",
-                               "Eastern Standard Time", "-05:00", "+00:00",
-                               "AD 2023-11-14 22:13:20", "-05:00"};
-const QStringList RomeNYRow = {"Rome, NY, USA", "locality", "political", "43N12'46\"",
-                               "075W27'21\"", "0.0", "America/New_York",
-                               "Eastern Standard Time", "-05:00", "+00:00",
-                               "AD 2023-11-14 22:13:20", "-05:00"};
+const QStringList RomeITRow = {"Rome, Italy",
+                               "locality",
+                               "",
+                               "41N54'10\"",
+                               "012E29'47\"",
+                               "20.6",
+                               "Europe/Rome",
+                               "Central European Summer Time",
+                               "+01:00",
+                               "+01:00",
+                               "AD 2023-11-14 22:13:20",
+                               "+02:00"};
+const QStringList RomeGARow = {"Rome, GA, USA",
+                               "locality",
+                               "political",
+                               "34N15'25\"",
+                               "085W09'53\"",
+                               "185.0",
+                               "America/New_York",
+                               "Eastern Standard Time",
+                               "-05:00",
+                               "+00:00",
+                               "AD 2023-11-14 22:13:20",
+                               "-05:00"};
+const QStringList RomeNYRow = {"Rome, NY, USA",
+                               "locality",
+                               "political",
+                               "43N12'46\"",
+                               "075W27'21\"",
+                               "0.0",
+                               "America/New_York",
+                               "Eastern Standard Time",
+                               "-05:00",
+                               "+00:00",
+                               "AD 2023-11-14 22:13:20",
+                               "-05:00"};
 
 } // namespace
 
-TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests)
-{
+TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   Serve({RomeIT, RomeGA, RomeNY});
   const QList<QStringList> Rows = Lookup();
@@ -352,19 +359,20 @@ TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests)
   EXPECT_EQ(Rows[0], RomeITRow);
   EXPECT_EQ(Rows[1], RomeGARow);
   EXPECT_EQ(Rows[2], RomeNYRow);
-  const QList<QByteArray> Expected = {
-      GeoCodePath("Rome"),
-      ElevationPath(RomeIT.LatLng), TimeZonePath(RomeIT.LatLng, "1700000000.500"),
-      ElevationPath(RomeGA.LatLng), TimeZonePath(RomeGA.LatLng, "1700000000.500"),
-      ElevationPath(RomeNY.LatLng), TimeZonePath(RomeNY.LatLng, "1700000000.500")};
+  const QList<QByteArray> Expected = {GeoCodePath("Rome"),
+                                      ElevationPath(RomeIT.LatLng),
+                                      TimeZonePath(RomeIT.LatLng, "1700000000.500"),
+                                      ElevationPath(RomeGA.LatLng),
+                                      TimeZonePath(RomeGA.LatLng, "1700000000.500"),
+                                      ElevationPath(RomeNY.LatLng),
+                                      TimeZonePath(RomeNY.LatLng, "1700000000.500")};
   EXPECT_EQ(Paths(), Expected);
   EXPECT_EQ(Dns.Queries().size(), 1);
   EXPECT_EQ(Dns.Queries().value(0).Name, "127.0.0.1"); // the map host's name
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
-TEST_F(GeoLookup, TheSameUnderAGermanLocale)
-{
+TEST_F(GeoLookup, TheSameUnderAGermanLocale) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   Serve({RomeIT, RomeGA, RomeNY});
   const QList<QStringList> English = Lookup();
@@ -386,8 +394,7 @@ TEST_F(GeoLookup, TheSameUnderAGermanLocale)
   const qsizetype Before = Server.Requests().size();
   const QList<QStringList> German = Lookup();
   const QList<QByteArray> GermanPaths = Paths().mid(Before);
-  if (RealLocale)
-    std::locale::global(PreviousCpp);
+  if (RealLocale) std::locale::global(PreviousCpp);
   std::setlocale(LC_ALL, PreviousC.c_str());
   QLocale::setDefault(PreviousQt);
 
@@ -401,8 +408,7 @@ TEST_F(GeoLookup, TheSameUnderAGermanLocale)
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
-TEST_F(GeoLookup, ZoneOrElevationNotFoundStillGivesTheRow)
-{
+TEST_F(GeoLookup, ZoneOrElevationNotFoundStillGivesTheRow) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   TServedPlace NoZone = RomeGA;
   NoZone.Zone = TimeZoneXml("ZERO_RESULTS", "-18000", "0");
@@ -422,8 +428,7 @@ TEST_F(GeoLookup, ZoneOrElevationNotFoundStillGivesTheRow)
   EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Time Zone Not Found: No results")});
 }
 
-TEST_F(GeoLookup, AnErrorOnTheSecondPlaceKeepsTheFirstRow)
-{
+TEST_F(GeoLookup, AnErrorOnTheSecondPlaceKeepsTheFirstRow) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   Serve({RomeIT, RomeGA, RomeNY});
   Server.Route(ElevationPath(RomeGA.LatLng), TReply::Code(404));
@@ -437,8 +442,7 @@ TEST_F(GeoLookup, AnErrorOnTheSecondPlaceKeepsTheFirstRow)
   EXPECT_EQ(Server.RequestsFor(ElevationPath(RomeNY.LatLng)), 0);
 }
 
-TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup)
-{
+TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup) {
   TServedPlace Broken = RomeGA;
   Broken.Zone = TimeZoneXml("OK", "", "0");
   Serve({RomeIT, Broken});
@@ -448,16 +452,14 @@ TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup)
   EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
 }
 
-TEST_F(GeoLookup, NothingFound)
-{
+TEST_F(GeoLookup, NothingFound) {
   Serve({RomeIT}, "ZERO_RESULTS");
   EXPECT_TRUE(Lookup().isEmpty());
   EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Location Not Found: No results")});
   EXPECT_EQ(Paths(), QList<QByteArray>{GeoCodePath("Rome")});
 }
 
-TEST_F(GeoLookup, FailedProbeSendsNoRequest)
-{
+TEST_F(GeoLookup, FailedProbeSendsNoRequest) {
   Dns.SetMode(TFakeDns::TMode::Refuse);
   Serve({RomeIT});
   EXPECT_TRUE(Lookup().isEmpty());

@@ -2,20 +2,18 @@
 // on 127.0.0.1.
 #include "geotestsupport.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTcpServer>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
 class GeoServices : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    if (!TTestCertificate::Get().IsValid())
-      GTEST_SKIP() << "no TLS or no openssl command";
+  void SetUp() override {
+    if (!TTestCertificate::Get().IsValid()) GTEST_SKIP() << "no TLS or no openssl command";
     ASSERT_TRUE(Server.IsListening());
     ASSERT_NE(Dns.Port(), 0);
     Config = TestConfig(Server, Dns.Port());
@@ -31,15 +29,11 @@ const TPlace Rome{"Rome, Metropolitan City of Rome, Italy", "41.9027835", "12.49
 const TPlace Paris{"Paris, France", "48.856614", "2.3522219"};
 const TPlace Lima{"Lima, Peru", "-12.0463731", "-77.042754"};
 
-std::string Utf8(const char *Text)
-{
-  return std::string(Text);
-}
+std::string Utf8(const char *Text) { return std::string(Text); }
 
 } // namespace
 
-TEST_F(GeoServices, RequestAddressesAndHeaders)
-{
+TEST_F(GeoServices, RequestAddressesAndHeaders) {
   struct TCase {
     const char *Name;
     QString Address;
@@ -61,8 +55,7 @@ TEST_F(GeoServices, RequestAddressesAndHeaders)
     ASSERT_EQ(Server.Requests().size(), Before + 1);
     const TRequestSeen &Seen = Server.Requests().last();
     EXPECT_EQ(Seen.Path.toStdString(), Case.Path.toStdString());
-    EXPECT_EQ(Seen.Header("Accept"),
-              "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(Seen.Header("Accept"), "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     EXPECT_EQ(Seen.Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(Seen.Header("Accept-Charset"), "UTF-8");
     EXPECT_EQ(Seen.Header("Content-Encoding"), "UTF-8");
@@ -80,23 +73,26 @@ TEST_F(GeoServices, RequestAddressesAndHeaders)
   Server.RouteOthers(TReply::Ok(TimeZoneXml("OK", "3600", "0")));
   TGTimeZoneRec Zone;
   GetTimeZone(QStringLiteral("-12.5,-77"), Zone, 1700000000.25L, Config);
-  EXPECT_EQ(Server.Requests().last().Path.toStdString(), TimeZonePath("-12.5,-77", "1700000000.250").toStdString());
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(),
+            TimeZonePath("-12.5,-77", "1700000000.250").toStdString());
   EXPECT_EQ(Server.Requests().last().Header("Content-Encoding"), "");
 
   // With a key, each request carries it last.
   Config.ApiKey = QStringLiteral("AIza k&=");
   Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1")));
   GetElevation(QStringLiteral("1,2"), Config);
-  EXPECT_EQ(Server.Requests().last().Path.toStdString(), (ElevationPath("1,2") + "&key=AIza%20k%26%3D").toStdString());
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(),
+            (ElevationPath("1,2") + "&key=AIza%20k%26%3D").toStdString());
   Server.RouteOthers(TReply::Ok(GeoCodeXml("ZERO_RESULTS", {})));
   GetGeoCode(QStringLiteral("x"), Config);
-  EXPECT_EQ(Server.Requests().last().Path.toStdString(), (GeoCodePath("x") + "&key=AIza%20k%26%3D").toStdString());
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(),
+            (GeoCodePath("x") + "&key=AIza%20k%26%3D").toStdString());
   GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
-  EXPECT_EQ(Server.Requests().last().Path.toStdString(), (TimeZonePath("1,2", "0.000") + "&key=AIza%20k%26%3D").toStdString());
+  EXPECT_EQ(Server.Requests().last().Path.toStdString(),
+            (TimeZonePath("1,2", "0.000") + "&key=AIza%20k%26%3D").toStdString());
 }
 
-TEST_F(GeoServices, GeoCodeReplies)
-{
+TEST_F(GeoServices, GeoCodeReplies) {
   struct TCase {
     const char *Name;
     QByteArray Body;
@@ -116,36 +112,52 @@ TEST_F(GeoServices, GeoCodeReplies)
         {"Lima, Peru", "locality", "political", "-12.0463731", "-77.042754"}},
        {}},
       {"OK without results", GeoCodeXml("OK", {}), {}, {}},
-      {"one type", GeoCodeXml("OK", {TPlace{"Rome", "1", "2", {"locality"}}}),
-       {{"Rome", "locality", "", "1", "2"}}, {}},
+      {"one type",
+       GeoCodeXml("OK", {TPlace{"Rome", "1", "2", {"locality"}}}),
+       {{"Rome", "locality", "", "1", "2"}},
+       {}},
       {"type then address",
        Head + "<result><type>route</type><formatted_address>Via</formatted_address>"
               "<type>political</type></result></GeocodeResponse>",
-       {{"Via", "route", "", "", ""}}, {}},
-      {"three types", GeoCodeXml("OK", {TPlace{"X", "1", "2", {"a", "b", "c"}}}),
-       {{"X", "a", "b", "1", "2"}}, {}},
+       {{"Via", "route", "", "", ""}},
+       {}},
+      {"three types",
+       GeoCodeXml("OK", {TPlace{"X", "1", "2", {"a", "b", "c"}}}),
+       {{"X", "a", "b", "1", "2"}},
+       {}},
       {"comment after the first type",
        Head + "<result><type>a</type><!-- note --><type>b</type></result></GeocodeResponse>",
-       {{"", "a", "", "", ""}}, {}},
-      {"no geometry", GeoCodeXml("OK", {TPlace{"Nowhere", {}, {}, {"a"}}}),
-       {{"Nowhere", "a", "", "", ""}}, {}},
+       {{"", "a", "", "", ""}},
+       {}},
+      {"no geometry",
+       GeoCodeXml("OK", {TPlace{"Nowhere", {}, {}, {"a"}}}),
+       {{"Nowhere", "a", "", "", ""}},
+       {}},
       {"geometry without location",
        Head + "<result><geometry><bounds/></geometry></result></GeocodeResponse>",
-       {{"", "", "", "", ""}}, {}},
+       {{"", "", "", "", ""}},
+       {}},
       {"long address cut after a whole character",
        GeoCodeXml("OK", {TPlace{Long, "1", "2", {"a"}}}),
-       {{Cut100.toStdString(), "a", "", "1", "2"}}, {}},
+       {{Cut100.toStdString(), "a", "", "1", "2"}},
+       {}},
       {"long address cut before a character",
        GeoCodeXml("OK", {TPlace{Cut99 + "z", "1", "2", {"a"}}}),
-       {{QByteArray(99, 'b').toStdString(), "a", "", "1", "2"}}, {}},
-      {"long coordinate", GeoCodeXml("OK", {TPlace{"A", "41.90278350000000000001234", "2", {}}}),
-       {{"A", "", "", "41.90278350000000000", "2"}}, {}},
-      {"lower-case ok", GeoCodeXml("ok", {Paris}),
-       {{"Paris, France", "locality", "political", "48.856614", "2.3522219"}}, {}},
-      {"zero results", GeoCodeXml("ZERO_RESULTS", {Paris}), {},
-       {"Location Not Found: No results"}},
+       {{QByteArray(99, 'b').toStdString(), "a", "", "1", "2"}},
+       {}},
+      {"long coordinate",
+       GeoCodeXml("OK", {TPlace{"A", "41.90278350000000000001234", "2", {}}}),
+       {{"A", "", "", "41.90278350000000000", "2"}},
+       {}},
+      {"lower-case ok",
+       GeoCodeXml("ok", {Paris}),
+       {{"Paris, France", "locality", "political", "48.856614", "2.3522219"}},
+       {}},
+      {"zero results", GeoCodeXml("ZERO_RESULTS", {Paris}), {}, {"Location Not Found: No results"}},
       {"quota", GeoCodeXml("OVER_QUERY_LIMIT", {}), {}, {"Location Not Found: Quota has exceeded"}},
-      {"lower-case quota", GeoCodeXml("over_query_limit", {}), {},
+      {"lower-case quota",
+       GeoCodeXml("over_query_limit", {}),
+       {},
        {"Location Not Found: Quota has exceeded"}},
       {"denied", GeoCodeXml("REQUEST_DENIED", {}), {}, {"Location Not Found: Request Denied"}},
       {"invalid", GeoCodeXml("INVALID_REQUEST", {}), {}, {"Location Not Found: Invalid request"}},
@@ -173,8 +185,7 @@ TEST_F(GeoServices, GeoCodeReplies)
   }
 }
 
-TEST_F(GeoServices, ElevationAndTimeZoneReplies)
-{
+TEST_F(GeoServices, ElevationAndTimeZoneReplies) {
   Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1608.637")));
   EXPECT_EQ(GetElevation(QStringLiteral("1,2"), Config), QStringLiteral("1608.637"));
   Server.RouteOthers(TReply::Ok(ElevationXml("INVALID_REQUEST", "5")));
@@ -184,8 +195,8 @@ TEST_F(GeoServices, ElevationAndTimeZoneReplies)
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 
   TGTimeZoneRec Zone;
-  Server.RouteOthers(TReply::Ok(TimeZoneXml("OK", "3600.0", "3600", "Europe/Rome",
-                                            "Central European Summer Time")));
+  Server.RouteOthers(
+      TReply::Ok(TimeZoneXml("OK", "3600.0", "3600", "Europe/Rome", "Central European Summer Time")));
   GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
   EXPECT_EQ(Zone.RawOffset, Utf8("3600.0"));
   EXPECT_EQ(Zone.DstOffset, Utf8("3600"));
@@ -211,8 +222,7 @@ TEST_F(GeoServices, ElevationAndTimeZoneReplies)
   EXPECT_EQ(Zone.TimeZoneName, std::string(50, 'n'));
 }
 
-TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses)
-{
+TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
   Config.ApiKey = QStringLiteral("SECRETKEY");
   Config.Network.TimeoutMs = 1500;
   struct TCase {
@@ -227,7 +237,8 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses)
       {"500", {TReply::Code(500)}, "status 500"},
       {"stalled", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::Stall, {}}}, "in time"},
       {"silent", {TReply::Hang()}, "in time"},
-      {"cut short", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
+      {"cut short",
+       {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
   };
   for (const TCase &Case : Cases) {
@@ -255,12 +266,10 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses)
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
-TEST_F(GeoServices, RedirectionsAreFollowedUpToFifteen)
-{
+TEST_F(GeoServices, RedirectionsAreFollowedUpToFifteen) {
   // A chain of 15 redirections ends at the reply; 16 are too many.
   for (int I = 1; I <= 16; ++I)
-    Server.Route("/r" + QByteArray::number(I),
-                 TReply::Redirect(302, "/r" + QByteArray::number(I + 1)));
+    Server.Route("/r" + QByteArray::number(I), TReply::Redirect(302, "/r" + QByteArray::number(I + 1)));
   Server.Route("/r16", TReply::Ok(ElevationXml("OK", "7")));
   Server.Route("/r17", TReply::Ok(ElevationXml("OK", "8")));
   Server.RouteOthers(TReply::Redirect(301, "/r2"));
@@ -269,8 +278,7 @@ TEST_F(GeoServices, RedirectionsAreFollowedUpToFifteen)
   EXPECT_THROW(GetElevation(QStringLiteral("1,2"), Config), EGeoServiceError);
 }
 
-TEST_F(GeoServices, CertificatesAreVerified)
-{
+TEST_F(GeoServices, CertificatesAreVerified) {
   Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1")));
   Config.Network.SslConfiguration = QSslConfiguration::defaultConfiguration();
   try {
@@ -282,8 +290,7 @@ TEST_F(GeoServices, CertificatesAreVerified)
   EXPECT_EQ(Server.RequestsFor("/maps/api/elevation/xml?locations=1,2&sensor=false"), 0);
 }
 
-TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly)
-{
+TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly) {
   EXPECT_TRUE(CheckConnection(QStringLiteral("maps.example.test"), Config));
   const QList<TDnsQuery> Queries = Dns.Queries();
   ASSERT_EQ(Queries.size(), 1);
@@ -314,8 +321,7 @@ TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly)
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
-TEST_F(GeoServices, ProbeGivesUpAfterItsWait)
-{
+TEST_F(GeoServices, ProbeGivesUpAfterItsWait) {
   EXPECT_EQ(DefaultGeoServiceConfig().ProbeTimeoutMs, 5000);
   EXPECT_EQ(DefaultGeoServiceConfig().DnsPort, 53);
   EXPECT_EQ(DefaultGeoServiceConfig().Network.TimeoutMs, 30000);
@@ -338,21 +344,19 @@ TEST_F(GeoServices, ProbeGivesUpAfterItsWait)
   EXPECT_FALSE(CheckConnection(QString(), TestConfig(Server, Dns.Port())));
 }
 
-TEST(GeoServiceTexts, StatusToText)
-{
+TEST(GeoServiceTexts, StatusToText) {
   const std::pair<const char *, const char *> Cases[] = {
       {"INVALID_REQUEST", "Invalid request"}, {"OVER_QUERY_LIMIT", "Quota has exceeded"},
       {"over", "Quota has exceeded"},         {"REQUEST_DENIED", "Request Denied"},
-      {"ZERO_RESULTS", "No results"},          {"z", "No results"},
-      {"UNKNOWN_ERROR", "Unknown error"},      {"", "Unknown error"},
-      {"OK", "Quota has exceeded"},            {"éclair", "Unknown error"},
+      {"ZERO_RESULTS", "No results"},         {"z", "No results"},
+      {"UNKNOWN_ERROR", "Unknown error"},     {"", "Unknown error"},
+      {"OK", "Quota has exceeded"},           {"éclair", "Unknown error"},
   };
   for (const auto &[Status, Text] : Cases)
     EXPECT_EQ(StatusToText(QString::fromUtf8(Status)), QString::fromUtf8(Text)) << Status;
 }
 
-TEST(GeoServiceTexts, CoordinatesForTheNextRequestsAreRebuiltFromNumbers)
-{
+TEST(GeoServiceTexts, CoordinatesForTheNextRequestsAreRebuiltFromNumbers) {
   const std::pair<TGCodeRec, const char *> Cases[] = {
       {{"", "", "", "41.9027835", "12.4963655"}, "41.9027835,12.4963655"},
       {{"", "", "", " -12.50 ", "+77"}, "-12.5,77"},
@@ -364,8 +368,7 @@ TEST(GeoServiceTexts, CoordinatesForTheNextRequestsAreRebuiltFromNumbers)
     EXPECT_EQ(ResultLatLng(Rec), QString::fromLatin1(Text)) << Rec.Lat << " " << Rec.Lng;
 }
 
-TEST(GeoServiceTexts, ApiKeyFromTheSettingsFile)
-{
+TEST(GeoServiceTexts, ApiKeyFromTheSettingsFile) {
   QTemporaryDir Dir;
   const QString Name = Dir.filePath(QStringLiteral("Orvatide.dat"));
   EXPECT_EQ(ReadMapApiKey(Name), QString()); // no file

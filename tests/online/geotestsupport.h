@@ -20,8 +20,7 @@ struct TShownMessage {
 // Records the messages shown while it lives, instead of showing them.
 class TMessageRecorder {
 public:
-  TMessageRecorder()
-  {
+  TMessageRecorder() {
     FPrevious = SetOnlineMessageSink([this](QWidget *, TOnlineMessageKind Kind, const QString &Text) {
       Messages.append({Kind, Text});
     });
@@ -30,11 +29,9 @@ public:
   TMessageRecorder(const TMessageRecorder &) = delete;
   TMessageRecorder &operator=(const TMessageRecorder &) = delete;
 
-  QStringList Texts() const
-  {
+  QStringList Texts() const {
     QStringList Result;
-    for (const TShownMessage &Message : Messages)
-      Result.append(Message.Text);
+    for (const TShownMessage &Message : Messages) Result.append(Message.Text);
     return Result;
   }
 

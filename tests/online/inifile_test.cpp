@@ -1,7 +1,7 @@
 // The settings file format: reading rules, where writes go, awkward values,
 // and saving.
-#include "online/fileerror.h"
 #include "online/inifile.h"
+#include "online/fileerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,22 +12,23 @@
 
 namespace {
 
-const QByteArray Sample = "; written by hand\r\n"
-                          "[MainForm]\r\n"
-                          "Clock.Latitude = 41,9 \r\n"
-                          "clock.longitude=12.5\r\n"
-                          "Padded=\"  two blanks  \"\r\n"
-                          "Single='x'\r\n"
-                          "Mismatch=\"x'\r\n"
-                          "Empty=\r\n"
-                          "Inner=a \"b\" c\r\n"
-                          "Equals=a=b\r\n"
-                          "Clock.Latitude=duplicate\r\n"
-                          "\r\n"
-                          "[setupform]\n"
-                          "# another comment\n"
-                          "Location.Text=Rome, Italy\r"
-                          "StartupCheck.Checked=False\n";
+const QByteArray Sample =
+    "; written by hand\r\n"
+    "[MainForm]\r\n"
+    "Clock.Latitude = 41,9 \r\n"
+    "clock.longitude=12.5\r\n"
+    "Padded=\"  two blanks  \"\r\n"
+    "Single='x'\r\n"
+    "Mismatch=\"x'\r\n"
+    "Empty=\r\n"
+    "Inner=a \"b\" c\r\n"
+    "Equals=a=b\r\n"
+    "Clock.Latitude=duplicate\r\n"
+    "\r\n"
+    "[setupform]\n"
+    "# another comment\n"
+    "Location.Text=Rome, Italy\r"
+    "StartupCheck.Checked=False\n";
 
 // Each test works in a fresh folder of its own.
 class IniFileTest : public ::testing::Test {
@@ -85,10 +86,10 @@ TEST_F(IniFileTest, KeysKeepTheirLinesAndNewOnesJoinTheirSection) {
   const QString file = DataHome() + "/order.ini";
   WriteText(file, "; note\n[A]\nOne=1\nTwo=2\n\n[B]\nThree=3\n");
   TIniFile ini(file);
-  ini.WriteString("a", "TWO", "22");    // in place, the key's spelling kept
-  ini.WriteString("A", "Four", "4");    // after the last entry of A
-  ini.WriteString("C", "Five", "5");    // a new section at the end
-  ini.WriteString("b", "Three", "3");   // unchanged
+  ini.WriteString("a", "TWO", "22");  // in place, the key's spelling kept
+  ini.WriteString("A", "Four", "4");  // after the last entry of A
+  ini.WriteString("C", "Five", "5");  // a new section at the end
+  ini.WriteString("b", "Three", "3"); // unchanged
   EXPECT_EQ(ini.Text(), "; note\n[A]\nOne=1\nTwo=22\nFour=4\n\n[B]\nThree=3\n\n[C]\nFive=5\n");
   ini.UpdateFile();
   EXPECT_EQ(ReadText(file), ini.Text());
@@ -96,16 +97,18 @@ TEST_F(IniFileTest, KeysKeepTheirLinesAndNewOnesJoinTheirSection) {
 
 TEST_F(IniFileTest, AwkwardValuesReadBackExactly) {
   const QString file = DataHome() + "/values.ini";
-  const QStringList values = {" lead",      "trail ",  "\"quoted\"", "'single'", "\"half",
+  const QStringList values = {" lead",      "trail ",   "\"quoted\"", "'single'", "\"half",
                               "a=b; c # d", "Zürich ☼", "\"",         "''",       "x"};
   {
     TIniFile ini(file);
-    for (int i = 0; i < values.size(); ++i) EXPECT_TRUE(ini.WriteString("S", QString("K%1").arg(i), values[i]));
+    for (int i = 0; i < values.size(); ++i)
+      EXPECT_TRUE(ini.WriteString("S", QString("K%1").arg(i), values[i]));
     EXPECT_FALSE(ini.WriteString("S", "Broken", "two\nlines"));
     ini.UpdateFile();
   }
   const TIniFile again(file);
-  for (int i = 0; i < values.size(); ++i) EXPECT_EQ(again.ReadString("S", QString("K%1").arg(i), "?"), values[i]);
+  for (int i = 0; i < values.size(); ++i)
+    EXPECT_EQ(again.ReadString("S", QString("K%1").arg(i), "?"), values[i]);
   EXPECT_FALSE(again.ValueExists("S", "Broken"));
 }
 
@@ -142,20 +145,21 @@ TEST_F(IniFileTest, SavingCreatesTheFolderAndFailuresAreRaised) {
 // written again unchanged, a last line without a line end.
 TEST_F(IniFileTest, UntouchedLinesKeepTheirBytes) {
   const QString file = DataHome() + "/bytes.ini";
-  const QByteArray before = "\xEF\xBB\xBF; Z\xFCrich in Latin-1\r\n"
-                            "[Other]\r\n"
-                            "Name=Caf\xE9 \xA9\n"
-                            "Valid=Caf\xC3\xA9\r"
-                            "[MainForm]\r\n"
-                            "Clock.Latitude = 41,9 \r\n"
-                            "Clock.Longitude=12,5\r\n"
-                            "Last=\xFF";
+  const QByteArray before =
+      "\xEF\xBB\xBF; Z\xFCrich in Latin-1\r\n"
+      "[Other]\r\n"
+      "Name=Caf\xE9 \xA9\n"
+      "Valid=Caf\xC3\xA9\r"
+      "[MainForm]\r\n"
+      "Clock.Latitude = 41,9 \r\n"
+      "Clock.Longitude=12,5\r\n"
+      "Last=\xFF";
   WriteText(file, before);
   {
     TIniFile ini(file);
     EXPECT_EQ(ini.ReadString("Other", "Name", "?"), QString::fromUtf8("Café ©")); // Latin-1 line
     EXPECT_EQ(ini.ReadString("Other", "Valid", "?"), QString::fromUtf8("Café"));  // UTF-8 line
-    EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Latitude", "41,9")); // the same value
+    EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Latitude", "41,9"));           // the same value
     EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Longitude", "13,25"));
     EXPECT_TRUE(ini.WriteString("MainForm", "Clock.TimeZone", "1"));
     ini.UpdateFile();

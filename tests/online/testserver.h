@@ -10,21 +10,21 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <functional>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
 
 struct TReply {
   enum class TBody {
-    WithLength,  // Content-Length and the whole body
-    Chunked,     // Transfer-Encoding: chunked, no Content-Length
-    CutShort,    // Content-Length of the whole body, half of it, then close
-    Stall,       // Content-Length, half of the body, then nothing more
-    NoAnswer,    // read the request, never answer
-    Trickle,     // Content-Length, then the body 16 bytes at a time every 20 ms
+    WithLength, // Content-Length and the whole body
+    Chunked,    // Transfer-Encoding: chunked, no Content-Length
+    CutShort,   // Content-Length of the whole body, half of it, then close
+    Stall,      // Content-Length, half of the body, then nothing more
+    NoAnswer,   // read the request, never answer
+    Trickle,    // Content-Length, then the body 16 bytes at a time every 20 ms
   };
   int Status = 200;
   QByteArray Body;
@@ -33,8 +33,7 @@ struct TReply {
 
   static TReply Ok(const QByteArray &Body) { return TReply{200, Body, TBody::WithLength, {}}; }
   static TReply Code(int Status) { return TReply{Status, "status page\n", TBody::WithLength, {}}; }
-  static TReply Redirect(int Status, const QByteArray &Location)
-  {
+  static TReply Redirect(int Status, const QByteArray &Location) {
     TReply R{Status, {}, TBody::WithLength, {}};
     R.Headers.append({"Location", Location});
     return R;
@@ -45,7 +44,7 @@ struct TReply {
 struct TRequestSeen {
   QByteArray Path;
   QByteArray UserAgent;
-  QList<QPair<QByteArray, QByteArray>> Headers; // as sent, names as written
+  QList<QPair<QByteArray, QByteArray>> Headers;    // as sent, names as written
   QByteArray Header(const QByteArray &Name) const; // the first, any letter case
 };
 

@@ -4,11 +4,11 @@
 #include "online/versioninfo.h"
 #include "online/webupgrade.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <climits>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,8 +17,7 @@ struct TVersionCase {
   std::int32_t Expected;
 };
 
-TEST(OnlineVersion, VersionToIntTable)
-{
+TEST(OnlineVersion, VersionToIntTable) {
   const TVersionCase Cases[] = {
       {"1.5.0.26", (1 << 24) + (5 << 16) + 26},
       {"1.5.0.0", (1 << 24) + (5 << 16)},
@@ -57,8 +56,7 @@ struct TNewerCase {
   bool Newer;
 };
 
-TEST(OnlineVersion, IsNewerTable)
-{
+TEST(OnlineVersion, IsNewerTable) {
   const TNewerCase Cases[] = {
       {"1.5.0.26", "1.5.0.0", true},
       {"1.5.0.0", "1.5.0.0", false},
@@ -80,14 +78,12 @@ TEST(OnlineVersion, IsNewerTable)
       {"1.0.0.0", "128.0.0.0", true},
   };
   for (const TNewerCase &Case : Cases)
-    EXPECT_EQ(TWebUpgrade::IsNewer(QString::fromLatin1(Case.Remote),
-                                   QString::fromLatin1(Case.Local)),
+    EXPECT_EQ(TWebUpgrade::IsNewer(QString::fromLatin1(Case.Remote), QString::fromLatin1(Case.Local)),
               Case.Newer)
         << Case.Remote << " against " << Case.Local;
 }
 
-TEST(OnlineVersion, ProgramVersionInformation)
-{
+TEST(OnlineVersion, ProgramVersionInformation) {
   const QStringList Info = GetVersionInfo();
   ASSERT_EQ(Info.size(), 4);
   EXPECT_TRUE(Info[0].startsWith(QStringLiteral("FileVersion:")));
@@ -101,8 +97,7 @@ TEST(OnlineVersion, ProgramVersionInformation)
   EXPECT_GT(VersionToInt(VersionInfoValue(Info, QStringLiteral("ProductVersion"))), 0);
 }
 
-TEST(OnlineVersion, VersionInformationFromABlock)
-{
+TEST(OnlineVersion, VersionInformationFromABlock) {
   EXPECT_TRUE(GetVersionInfo(TVersionBlock{}).isEmpty());
   EXPECT_TRUE(VersionInfoValue({}, QStringLiteral("ProductVersion")).isEmpty());
 
@@ -112,30 +107,29 @@ TEST(OnlineVersion, VersionInformationFromABlock)
                                {QStringLiteral("Comments"), QStringLiteral("ignored")},
                                {QStringLiteral("LegalCopyright"), QStringLiteral("a:b")}};
   const QStringList Info = GetVersionInfo(Block);
-  EXPECT_EQ(Info, (QStringList{QStringLiteral("LegalCopyright:a:b"),
-                               QStringLiteral("ProductVersion:2.0.0.1")}));
+  EXPECT_EQ(Info,
+            (QStringList{QStringLiteral("LegalCopyright:a:b"), QStringLiteral("ProductVersion:2.0.0.1")}));
   EXPECT_EQ(VersionInfoValue(Info, QStringLiteral("LegalCopyright")), QStringLiteral("a:b"));
   EXPECT_TRUE(VersionInfoValue(Info, QStringLiteral("ProductName")).isEmpty());
 }
 
-TEST(OnlineVersion, VersionFileReading)
-{
+TEST(OnlineVersion, VersionFileReading) {
   // Names compare without letter case, blanks around names and values go,
   // comments and other sections are skipped, the first section counts.
-  const QByteArray Text = "\xEF\xBB\xBF; published by the maker\r\n"
-                          "[Other]\r\nOrvatide=9.9.9.9\r\n"
-                          "[ currentversions ]\r\n  ORVATIDE =  1.2.3.4  \r\n"
-                          "[DownloadURL]\nOrvatide=https://example.invalid/a=b\n"
-                          "[MD5]\rNoKey\rOrvatide=0123abcd\r"
-                          "[CurrentVersions]\r\nOrvatide=5.0.0.0\r\n";
+  const QByteArray Text =
+      "\xEF\xBB\xBF; published by the maker\r\n"
+      "[Other]\r\nOrvatide=9.9.9.9\r\n"
+      "[ currentversions ]\r\n  ORVATIDE =  1.2.3.4  \r\n"
+      "[DownloadURL]\nOrvatide=https://example.invalid/a=b\n"
+      "[MD5]\rNoKey\rOrvatide=0123abcd\r"
+      "[CurrentVersions]\r\nOrvatide=5.0.0.0\r\n";
   const TVersionFileEntry Entry = ParseVersionFile(Text);
   EXPECT_EQ(Entry.CurrentVersion, QStringLiteral("1.2.3.4"));
   EXPECT_EQ(Entry.DownloadURL, QStringLiteral("https://example.invalid/a=b"));
   EXPECT_EQ(Entry.MD5, QStringLiteral("0123abcd"));
 
-  for (const QByteArray &NotIni :
-       {QByteArray(), QByteArray("<html><body>Not found</body></html>"),
-        QByteArray("\x00\x01\x02\xff\xfe", 5), QByteArray("Orvatide=2.0.0.0\n")}) {
+  for (const QByteArray &NotIni : {QByteArray(), QByteArray("<html><body>Not found</body></html>"),
+                                   QByteArray("\x00\x01\x02\xff\xfe", 5), QByteArray("Orvatide=2.0.0.0\n")}) {
     const TVersionFileEntry Empty = ParseVersionFile(NotIni);
     EXPECT_EQ(Empty.CurrentVersion, QStringLiteral("0.0.0.0"));
     EXPECT_TRUE(Empty.DownloadURL.isEmpty());
@@ -143,16 +137,13 @@ TEST(OnlineVersion, VersionFileReading)
   }
 }
 
-QByteArray ReadRepositoryFile(const char *Path)
-{
+QByteArray ReadRepositoryFile(const char *Path) {
   QFile File(QStringLiteral(ORVATIDE_SOURCE_DIR "/") + QString::fromLatin1(Path));
-  if (!File.open(QIODevice::ReadOnly))
-    return {};
+  if (!File.open(QIODevice::ReadOnly)) return {};
   return File.readAll();
 }
 
-TEST(OnlineVersion, PublishedFilesAndAddresses)
-{
+TEST(OnlineVersion, PublishedFilesAndAddresses) {
   EXPECT_EQ(VersionFileURL(), QStringLiteral(ORVATIDE_EXPECTED_WEB_HOST "/releases/Quillane.ver"));
   EXPECT_EQ(MottoFileURL(), QStringLiteral(ORVATIDE_EXPECTED_WEB_HOST "/downloads/Quillane.mot"));
 
@@ -162,8 +153,8 @@ TEST(OnlineVersion, PublishedFilesAndAddresses)
   const TVersionFileEntry Entry = ParseVersionFile(VersionFile);
   EXPECT_EQ(Entry.CurrentVersion, QStringLiteral(ORVATIDE_EXPECTED_VERSION));
   EXPECT_TRUE(IsWebURL(Entry.DownloadURL)) << Entry.DownloadURL.toStdString();
-  EXPECT_FALSE(TWebUpgrade::IsNewer(Entry.CurrentVersion,
-                                    VersionInfoValue(GetVersionInfo(), "ProductVersion")));
+  EXPECT_FALSE(
+      TWebUpgrade::IsNewer(Entry.CurrentVersion, VersionInfoValue(GetVersionInfo(), "ProductVersion")));
 
   // The motto file: lines of three quoted fields, CR LF after every line,
   // named planets only, a few sayings for each.

@@ -1,9 +1,10 @@
 // The update check: its two events, the version file, overlapping checks
 // and a component destroyed while its check runs.
-#include "online/versioninfo.h"
 #include "online/webupgrade.h"
+#include "online/versioninfo.h"
 #include "testserver.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,17 +26,15 @@ struct TGotURL {
 
 // Records the events of one component.
 struct TListener {
-  explicit TListener(TWebUpgrade &Upgrade)
-  {
+  explicit TListener(TWebUpgrade &Upgrade) {
     QObject::connect(&Upgrade, &TWebUpgrade::OnGetURL, &Context,
-                     [this](QObject *Sender, const QString &Version, const QString &URL,
-                            const QString &MD5, bool NewVersion) {
+                     [this](QObject *Sender, const QString &Version, const QString &URL, const QString &MD5,
+                            bool NewVersion) {
                        GotURL.append({Sender, Version, URL, MD5, NewVersion,
                                       QThread::currentThread() == Context.thread()});
                      });
-    QObject::connect(&Upgrade, &TWebUpgrade::OnFailure, &Context, [this](QObject *Sender) {
-      Failures.append(Sender);
-    });
+    QObject::connect(&Upgrade, &TWebUpgrade::OnFailure, &Context,
+                     [this](QObject *Sender) { Failures.append(Sender); });
   }
   int Events() const { return static_cast<int>(GotURL.size() + Failures.size()); }
   QObject Context;
@@ -44,14 +42,14 @@ struct TListener {
   QList<QObject *> Failures;
 };
 
-const QByteArray NewerFile = "[CurrentVersions]\r\nOrvatide=9.1.0.3\r\n"
-                             "[DownloadURL]\r\nOrvatide=https://example.invalid/q-9.1.tar.gz\r\n"
-                             "[MD5]\r\nOrvatide=d41d8cd98f00b204e9800998ecf8427e\r\n";
+const QByteArray NewerFile =
+    "[CurrentVersions]\r\nOrvatide=9.1.0.3\r\n"
+    "[DownloadURL]\r\nOrvatide=https://example.invalid/q-9.1.tar.gz\r\n"
+    "[MD5]\r\nOrvatide=d41d8cd98f00b204e9800998ecf8427e\r\n";
 
 class OnlineWebUpgrade : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     ASSERT_TRUE(Server.IsListening());
     Saved = NetworkSettings();
@@ -60,8 +58,7 @@ protected:
     SetNetworkSettings(Settings);
     TWebUpgrade::SetTempFolder(Dir.path());
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     SetNetworkSettings(Saved);
     TWebUpgrade::SetTempFolder(QString());
   }
@@ -70,8 +67,7 @@ protected:
   TNetworkSettings Saved;
 };
 
-TEST_F(OnlineWebUpgrade, NewerVersionAnnounced)
-{
+TEST_F(OnlineWebUpgrade, NewerVersionAnnounced) {
   Server.Route("/releases/Quillane.ver", TReply::Ok(NewerFile));
   TWebUpgrade Upgrade;
   Upgrade.setURLCurrVerFile(Server.Url(QStringLiteral("/releases/Quillane.ver")));
@@ -104,8 +100,7 @@ TEST_F(OnlineWebUpgrade, NewerVersionAnnounced)
 
 // A version file beyond its limit, or one that trickles past the deadline,
 // fails the check as an unreachable one does.
-TEST_F(OnlineWebUpgrade, OversizedOrEndlessVersionFilesFail)
-{
+TEST_F(OnlineWebUpgrade, OversizedOrEndlessVersionFilesFail) {
   QByteArray Huge = NewerFile;
   Huge += QByteArray(VersionFileMaxBytes + 1 - Huge.size(), ';');
   Server.Route("/huge.ver", TReply::Ok(Huge));
@@ -134,22 +129,25 @@ struct TCompareCase {
   bool Newer;
 };
 
-TEST_F(OnlineWebUpgrade, ComparisonWithTheLocalVersion)
-{
+TEST_F(OnlineWebUpgrade, ComparisonWithTheLocalVersion) {
   const QString Own = VersionInfoValue(GetVersionInfo(), QStringLiteral("ProductVersion"));
   const TCompareCase Cases[] = {
-      {"same version", "[CurrentVersions]\nOrvatide=" + Own.toLatin1() + "\n", GetVersionInfo(),
-       nullptr, false},
-      {"remote 1.5.0.26, local 1.5.0.0", "[CurrentVersions]\nOrvatide=1.5.0.26\n",
-       {QStringLiteral("ProductVersion:1.5.0.0")}, "1.5.0.26", true},
-      {"remote 1.5.0.0, local 1.5.0.0", "[CurrentVersions]\nOrvatide=1.5.0.0\n",
-       {QStringLiteral("ProductVersion:1.5.0.0")}, "1.5.0.0", false},
+      {"same version", "[CurrentVersions]\nOrvatide=" + Own.toLatin1() + "\n", GetVersionInfo(), nullptr,
+       false},
+      {"remote 1.5.0.26, local 1.5.0.0",
+       "[CurrentVersions]\nOrvatide=1.5.0.26\n",
+       {QStringLiteral("ProductVersion:1.5.0.0")},
+       "1.5.0.26",
+       true},
+      {"remote 1.5.0.0, local 1.5.0.0",
+       "[CurrentVersions]\nOrvatide=1.5.0.0\n",
+       {QStringLiteral("ProductVersion:1.5.0.0")},
+       "1.5.0.0",
+       false},
       {"no version information", "[CurrentVersions]\nOrvatide=0.0.0.1\n", {}, "0.0.0.1", true},
       {"not INI", "<html><body>Welcome</body></html>", GetVersionInfo(), "0.0.0.0", false},
-      {"not INI, no local version", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), {}, "0.0.0.0",
-       false},
-      {"key missing", "[CurrentVersions]\nQuillane=9.0.0.0\n", GetVersionInfo(), "0.0.0.0",
-       false},
+      {"not INI, no local version", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), {}, "0.0.0.0", false},
+      {"key missing", "[CurrentVersions]\nQuillane=9.0.0.0\n", GetVersionInfo(), "0.0.0.0", false},
   };
   int Index = 0;
   for (const TCompareCase &Case : Cases) {
@@ -162,16 +160,14 @@ TEST_F(OnlineWebUpgrade, ComparisonWithTheLocalVersion)
     Upgrade.CheckForUpdate();
     ASSERT_TRUE(WaitUntil([&] { return Listener.Events() > 0; })) << Case.Name;
     ASSERT_EQ(Listener.GotURL.size(), 1) << Case.Name;
-    EXPECT_EQ(Listener.GotURL[0].CurrentVersion,
-              Case.Remote ? QString::fromLatin1(Case.Remote) : Own)
+    EXPECT_EQ(Listener.GotURL[0].CurrentVersion, Case.Remote ? QString::fromLatin1(Case.Remote) : Own)
         << Case.Name;
     EXPECT_EQ(Listener.GotURL[0].NewVersion, Case.Newer) << Case.Name;
     EXPECT_EQ(Upgrade.NewVersion(), Case.Newer) << Case.Name;
   }
 }
 
-TEST_F(OnlineWebUpgrade, FailureEvent)
-{
+TEST_F(OnlineWebUpgrade, FailureEvent) {
   Server.Route("/missing", TReply::Code(404));
   Server.Route("/chunked", TReply{200, NewerFile, TReply::TBody::Chunked, {}});
   QTcpServer Closed;
@@ -179,9 +175,8 @@ TEST_F(OnlineWebUpgrade, FailureEvent)
   const QString Refused = QStringLiteral("http://127.0.0.1:%1/v").arg(Closed.serverPort());
   Closed.close();
 
-  const QString Addresses[] = {Server.Url(QStringLiteral("/missing")),
-                               Server.Url(QStringLiteral("/chunked")), Refused, QString(),
-                               QStringLiteral("file:///etc/hostname")};
+  const QString Addresses[] = {Server.Url(QStringLiteral("/missing")), Server.Url(QStringLiteral("/chunked")),
+                               Refused, QString(), QStringLiteral("file:///etc/hostname")};
   for (const QString &Address : Addresses) {
     TWebUpgrade Upgrade;
     Upgrade.setURLCurrVerFile(Address);
@@ -197,8 +192,7 @@ TEST_F(OnlineWebUpgrade, FailureEvent)
   }
 }
 
-TEST_F(OnlineWebUpgrade, DestroyedWhileChecking)
-{
+TEST_F(OnlineWebUpgrade, DestroyedWhileChecking) {
   Server.Route("/silent", TReply::Hang());
   Server.Route("/stall", TReply{200, NewerFile, TReply::TBody::Stall, {}});
   for (const char *Path : {"/silent", "/stall"}) {
@@ -220,8 +214,7 @@ TEST_F(OnlineWebUpgrade, DestroyedWhileChecking)
   }
 }
 
-TEST_F(OnlineWebUpgrade, DestroyedByItsOwnEvent)
-{
+TEST_F(OnlineWebUpgrade, DestroyedByItsOwnEvent) {
   // An owner that goes away when told: the other running check of the same
   // component stays silent.
   Server.Route("/fast", TReply::Ok(NewerFile));
@@ -244,8 +237,7 @@ TEST_F(OnlineWebUpgrade, DestroyedByItsOwnEvent)
   EXPECT_EQ(Events, 1);
 }
 
-TEST_F(OnlineWebUpgrade, OverlappingChecksReadTheirOwnDownloads)
-{
+TEST_F(OnlineWebUpgrade, OverlappingChecksReadTheirOwnDownloads) {
   Server.Route("/a.ver", TReply::Ok("[CurrentVersions]\nOrvatide=1.0.0.1\n"));
   Server.Route("/b.ver", TReply::Ok("[CurrentVersions]\nOrvatide=2.0.0.2\n"));
   TWebUpgrade Upgrade;
@@ -275,8 +267,7 @@ TEST_F(OnlineWebUpgrade, OverlappingChecksReadTheirOwnDownloads)
             QStringList{QStringLiteral("Orvatide.ver")});
 }
 
-TEST_F(OnlineWebUpgrade, DefaultTemporaryFile)
-{
+TEST_F(OnlineWebUpgrade, DefaultTemporaryFile) {
   Server.Route("/v", TReply::Ok(NewerFile));
   QString First;
   {
@@ -299,10 +290,8 @@ TEST_F(OnlineWebUpgrade, DefaultTemporaryFile)
   EXPECT_FALSE(QFile::exists(First));
 }
 
-TEST_F(OnlineWebUpgrade, HttpsCertificateVerified)
-{
-  if (!TTestCertificate::Get().IsValid())
-    GTEST_SKIP() << "the openssl command could not make a certificate";
+TEST_F(OnlineWebUpgrade, HttpsCertificateVerified) {
+  if (!TTestCertificate::Get().IsValid()) GTEST_SKIP() << "the openssl command could not make a certificate";
   TTestServer Tls(true);
   ASSERT_TRUE(Tls.IsListening());
   Tls.Route("/releases/Quillane.ver", TReply::Ok(NewerFile));
