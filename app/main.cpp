@@ -1,11 +1,11 @@
 // Orvatide: a planetary-hours clock that stays on top of the desktop.
-#include "app/deferredsetup.h"
 #include "app/mainform.h"
-#include "app/modules.h"
+#include "app/onlineservices.h"
 #include "app/platform.h"
 #include "app/services.h"
 #include "clock/clockpainting.h"
 #include "clock/dtplanetaryclock.h"
+#include "clock/soundeffectbells.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -32,20 +32,22 @@ int main(int argc, char **argv) {
         &app, [&errorParent, message] { ReportError(errorParent.data(), message); }, Qt::QueuedConnection);
   });
 
-  // The bells ring through a library loaded at the first bell.
-  orvatide::SetDefaultBellSinkFactory([] { return MakeBellSinkFromLibrary(); });
+  // The bells (the audio system is opened at the first bell).
+  orvatide::SetDefaultBellSinkFactory([] { return std::make_unique<orvatide::SoundEffectBellSink>(); });
+  // The place lookup's notices and errors.
+  RouteOnlineMessages();
 
   TMainForm MainForm;
   errorParent = &MainForm;
-  // The setup window's choices (face style, language, start at log-on) and
-  // its "Setup" menu entry; the window itself is made when first asked for
-  // and kept to the end.
-  TDeferredSetup Setup(&MainForm, MakeSetupWindowFromLibrary);
+  // The setup window's choices act from the start; the window itself is
+  // made when first opened.
+  MainForm.RestoreSetupChoices();
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   MainForm.show();
   const int result = QApplication::exec();
   orvatide::SetClockErrorSink(nullptr);
+  UnrouteOnlineMessages();
   return result;
 }

@@ -1,7 +1,10 @@
 #include "app/mainform.h"
 
 #include "app/autostart.h"
+#include "app/onlineservices.h"
 #include "app/services.h"
+#include "app/setupform.h"
+#include "online/inifile.h"
 
 #include "clock/clockpainting.h"
 
@@ -70,8 +73,7 @@ bool DesktopNotificationsReadMarkup() {
 TMainForm::TMainForm(QWidget *parent)
     : TPersistentForm(QStringLiteral("MainForm"), parent,
                       Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      FDesignChoices(std::make_unique<TDesignSetupChoices>()),
-      FChoices(FDesignChoices.get()),
+      FChoices(&FStoredChoices),
       FBalloonTitle(QStringLiteral("Tessavine - Quote of the time")),
       FBalloonHint(BuiltInQuotation) {
   setWindowTitle(QStringLiteral("Tessavine - Karnefel"));
@@ -128,11 +130,29 @@ TMainForm::TMainForm(QWidget *parent)
 }
 
 TMainForm::~TMainForm() {
+  // The setup window goes first: it hands the choices back as it goes.
+  FSetupForm.reset();
   if (Clock) Clock->removeEventFilter(this);
 }
 
-void TMainForm::SetSetupChoices(ISetupChoices *Choices) {
-  FChoices = Choices ? Choices : FDesignChoices.get();
+void TMainForm::SetSetupChoices(ISetupChoices *Choices) { FChoices = Choices ? Choices : &FStoredChoices; }
+
+void TMainForm::RestoreSetupChoices() {
+  try {
+    FStoredChoices.Values = ReadSetupChoices(TIniFile(IniFileName()));
+  } catch (const std::exception &) {
+    return;
+  }
+  // A box restored ticked differs from its design value and raises its
+  // handler; an unticked one leaves the flag as restored here.
+  using TSetter = void (TDTCustomPlanetaryClock::*)(bool);
+  const TSetter setters[] = {
+      &TDTCustomPlanetaryClock::SetSaturnAlarm, &TDTCustomPlanetaryClock::SetJupiterAlarm,
+      &TDTCustomPlanetaryClock::SetMarsAlarm,   &TDTCustomPlanetaryClock::SetSunAlarm,
+      &TDTCustomPlanetaryClock::SetVenusAlarm,  &TDTCustomPlanetaryClock::SetMercuryAlarm,
+      &TDTCustomPlanetaryClock::SetMoonAlarm};
+  for (std::size_t i = 0; i < std::size(setters); ++i)
+    if (FStoredChoices.Values.AlarmBoxes[i]) (Clock->*setters[i])(true);
 }
 
 ISetupChoices &TMainForm::SetupChoices() const { return *FChoices; }
@@ -289,10 +309,7 @@ QString TMainForm::BalloonText(const QString &Text, bool ReadsMarkup) {
   return escaped;
 }
 
-void TMainForm::UpdateMenu() {
-  MenuItem2->setEnabled(TrayAvailable());
-  MenuItem3->setEnabled(SetupChoices().HasSetupWindow());
-}
+void TMainForm::UpdateMenu() { MenuItem2->setEnabled(TrayAvailable()); }
 
 void TMainForm::MenuItem1Click() {
   if (isMinimized() || !isVisible()) {
@@ -309,7 +326,14 @@ void TMainForm::MenuItem2Click() {
 }
 
 void TMainForm::MenuItem3Click() {
-  if (SetupChoices().HasSetupWindow()) SetupChoices().ShowSetup();
+  if (!SetupChoices().HasSetupWindow()) {
+    // Made at the first use: most users open it seldom, and it has a
+    // hundred-odd controls. The place lookup takes the map key the
+    // settings file holds now.
+    LoadMapApiKey();
+    FSetupForm = std::make_unique<TSetupForm>(this);
+  }
+  SetupChoices().ShowSetup();
 }
 
 void TMainForm::MenuItem4Click() { close(); }

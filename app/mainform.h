@@ -19,6 +19,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class TSetupForm;
 
 class TMainForm : public TPersistentForm {
   Q_OBJECT
@@ -37,10 +38,23 @@ public:
   QSystemTrayIcon *TrayIcon1 = nullptr;
   TMottoLists Mottos;
 
-  // What the window reads of the setup window (its design values until one
-  // is set). The caller keeps ownership; nullptr returns to the design values.
+  // What the window reads of the setup window: the stored choices (below)
+  // until a setup window sets itself. The caller keeps ownership; nullptr
+  // returns to the stored choices.
   void SetSetupChoices(ISetupChoices *Choices);
   ISetupChoices &SetupChoices() const;
+  // The setup window's choices as its section of the settings file gives
+  // them (ReadSetupChoices), made to act as the window's restore makes them
+  // act: a ticked planet box sets the clock's alarm flag (over the flag
+  // restored from this window's section), and the face style, language and
+  // start-at-log-on choice are read from them until the setup window is
+  // made. The program calls it once, right after making this window; the
+  // design values stand until then, and when the file cannot be read (this
+  // window's own restore has reported that).
+  void RestoreSetupChoices();
+  // The setup window this window made for its "Setup" entry (at the first
+  // use, kept until this window goes), or nullptr.
+  TSetupForm *OwnSetupForm() const { return FSetupForm.get(); }
 
   QString BalloonTitle() const { return FBalloonTitle; }
   QString BalloonHint() const { return FBalloonHint; }
@@ -104,8 +118,9 @@ private:
   void SetAlphaBlendValue(int Value);
   void UpdateMenu();
 
-  std::unique_ptr<ISetupChoices> FDesignChoices;
+  TStoredSetupChoices FStoredChoices;
   ISetupChoices *FChoices = nullptr;
+  std::unique_ptr<TSetupForm> FSetupForm;
   QString FBalloonTitle;
   QString FBalloonHint;
   int FAlphaBlendValue = 80;

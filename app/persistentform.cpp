@@ -299,16 +299,12 @@ QVariant Convert(const QMetaProperty &p, const QString &text, bool &ok) {
     case Kind::String:
       ok = true;
       return QVariant(text);
-    case Kind::Boolean:
-      if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-        ok = true;
-        return QVariant(true);
-      }
-      if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-        ok = true;
-        return QVariant(false);
-      }
-      return {};
+    case Kind::Boolean: {
+      bool v = false;
+      if (!TextToBoolean(text, v)) return {};
+      ok = true;
+      return QVariant(v);
+    }
     case Kind::Color: {
       for (const QString &name : QColor::colorNames())
         if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
@@ -382,6 +378,23 @@ QString PropertyToText(const QObject *Instance, const QMetaProperty &PropInfo) {
       break;
   }
   return QString();
+}
+
+bool TextToInteger(const QString &Text, int &Value) {
+  qlonglong v = 0;
+  if (!ParseInteger(Text, v) || !std::in_range<int>(v)) return false;
+  Value = int(v);
+  return true;
+}
+
+bool TextToBoolean(const QString &Text, bool &Value) {
+  if (Text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+    Value = true;
+  else if (Text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+    Value = false;
+  else
+    return false;
+  return true;
 }
 
 bool TextToProperty(QObject *Instance, const QMetaProperty &PropInfo, const QString &Text) {

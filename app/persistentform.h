@@ -46,6 +46,10 @@ QString PropertyToText(const QObject *Instance, const QMetaProperty &PropInfo);
 // a property that cannot be written, leaves the property as it was; the
 // result tells whether the value was applied.
 bool TextToProperty(QObject *Instance, const QMetaProperty &PropInfo, const QString &Text);
+// The value a stored text gives a property of type int, or of type bool,
+// by the rules of TextToProperty; false when the text does not convert.
+bool TextToInteger(const QString &Text, int &Value);
+bool TextToBoolean(const QString &Text, bool &Value);
 
 class TPersistentForm : public QWidget {
   Q_OBJECT

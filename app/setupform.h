@@ -7,8 +7,9 @@
 // and tells the main window the chosen face style, language and start at
 // log-on (ISetupChoices).
 //
-// The window is made once, right after the main window, and kept until the
-// program ends; the main window's "Setup" menu entry shows it. Every close
+// The main window makes the window at the first use of its "Setup" menu
+// entry and keeps it until the program ends (its choices act from the start
+// all the same: setupchoices.h). Every close
 // attempt (close button, Escape, the program) first saves its persisted
 // controls and is then refused while "Apply settings" is enabled.
 //

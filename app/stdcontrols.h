@@ -21,15 +21,20 @@ public:
   using QCheckBox::QCheckBox;
 };
 
-// ItemIndex: the chosen item, -1 for none. Text: the chosen item's text;
-// setting it chooses the item of that text (or, when the box is editable,
-// puts the text into its edit field).
+// ItemIndex: the chosen item, -1 for none; setting an index that names no
+// item (a stored value out of range) leaves the chosen item as it is, so
+// the box never loses its item to a stored value. Text: the chosen item's
+// text; setting it chooses the item of that text (or, when the box is
+// editable, puts the text into its edit field).
 class TComboBox : public QComboBox {
   Q_OBJECT
-  Q_PROPERTY(int ItemIndex READ currentIndex WRITE setCurrentIndex)
+  Q_PROPERTY(int ItemIndex READ currentIndex WRITE SetItemIndex)
   Q_PROPERTY(QString Text READ currentText WRITE setCurrentText)
 public:
   using QComboBox::QComboBox;
+  void SetItemIndex(int Index) {
+    if (Index >= 0 && Index < count()) setCurrentIndex(Index);
+  }
 };
 
 // A label that reports a click of the left mouse button (pictures and

@@ -18,8 +18,7 @@ public:
 
 // Where a clock made without a sink of its own rings: the sink the
 // installed factory makes, or a silent one while none is installed. The
-// program installs one that loads the sound module at the first bell;
-// SoundEffectBellSink (soundeffectbells.h) is the one it loads.
+// program installs one that makes a SoundEffectBellSink (soundeffectbells.h).
 using BellSinkFactory = std::function<std::unique_ptr<BellSink>()>;
 // Installs the factory for clocks made from now on; returns the previous one.
 BellSinkFactory SetDefaultBellSinkFactory(BellSinkFactory factory);

@@ -44,5 +44,3 @@ void SoundEffectBellSink::Play(const QString &name) {
 }
 
 } // namespace orvatide
-
-extern "C" orvatide::BellSink *OrvatideMakeBellSink() { return new orvatide::SoundEffectBellSink; }

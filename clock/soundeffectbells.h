@@ -1,6 +1,6 @@
 #pragma once
-// The clock's bells through Qt Multimedia, in a library of their own so that
-// a program loads the audio system only when a bell first rings.
+// The clock's bells through Qt Multimedia, in a library of their own: the
+// clock itself needs no audio, and tests ring into a recording sink.
 #include "bellsink.h"
 
 #include <QObject>
@@ -28,7 +28,3 @@ private:
 };
 
 } // namespace orvatide
-
-// The library's entry for a program that loads it by name: a new sink, owned
-// by the caller.
-extern "C" orvatide::BellSink *OrvatideMakeBellSink();

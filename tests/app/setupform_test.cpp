@@ -7,7 +7,6 @@
 #include "app/setupform.h"
 #include "../online/testserver.h"
 #include "app/autostart.h"
-#include "app/deferredsetup.h"
 #include "app/mainform.h"
 #include "app/persistentform.h"
 #include "app/soundplayer.h"
@@ -824,82 +823,107 @@ TEST_F(SetupFormTest, AHelpFileInTheCurrentFolderReplacesTheBuiltInText) {
 
 } // namespace
 
-// Until the setup window is asked for, the main window reads the face style,
-// language and start-at-log-on choice from the settings file, exactly as
-// the window's restored controls would give them; the first "Setup" makes
-// the window once, and it takes over.
-TEST_F(SetupFormTest, TheDeferredWindowGivesTheChoicesTheWindowWouldGive) {
+// The window is made when first opened, yet its choices act from the start:
+// ReadSetupChoices gives what the window's controls hold after their
+// restore, and the main window's RestoreSetupChoices sets the clock's alarm
+// flags as the window's restored boxes do. A stored index out of range
+// leaves the design item, in the window and in the function, and the
+// window saves that item back.
+TEST_F(SetupFormTest, TheStoredChoicesAreThoseOfTheRestoredWindow) {
   struct Case {
-    const char *section;
+    const char *file;
+    int style, language, sounds;
   };
   const Case cases[] = {
-      {""},
-      {"ClockStyle.ItemIndex=0\nFaceLanguage.ItemIndex=4\nStartupCheck.Checked=False\n"},
+      {"", 2, 1, 0},
+      // A ticked box sets a flag the main window restored unset; an
+      // unticked box leaves a flag the main window restored set.
+      {"[MainForm]\nClock.SunAlarm=False\nClock.MoonAlarm=True\n"
+       "[SetupForm]\nSunBox.Checked=True\nMoonBox.Checked=False\n",
+       2, 1, 0},
+      {"[SetupForm]\nSaturnBox.Checked=TRUE\nJupiterBox.Checked=true\nMarsBox.Checked=yes\n"
+       "VenusBox.Checked=\"True\"\nMercuryBox.Checked=True\nMoonBox.Checked=1\n",
+       2, 1, 0},
+      {"[SetupForm]\nClockStyle.ItemIndex=0\nFaceLanguage.ItemIndex=4\nStartupCheck.Checked=False\n", 0, 4,
+       0},
       // The text is restored after the index, so a known text wins.
-      {"ClockStyle.ItemIndex=0\nClockStyle.Text=True Sunrise/Roman Numerals\nFaceLanguage.Text=French\n"},
-      // An unknown text leaves the index; an index out of range chooses nothing.
-      {"ClockStyle.ItemIndex=1\nClockStyle.Text=Sundial\nFaceLanguage.ItemIndex=9\n"},
-      {"ClockStyle.ItemIndex=x\nStartupCheck.Checked=maybe\n"},
+      {"[SetupForm]\nClockStyle.ItemIndex=0\nClockStyle.Text=True Sunrise/Roman Numerals\n"
+       "FaceLanguage.Text=French\n",
+       3, 2, 0},
+      // An unknown text leaves the index.
+      {"[SetupForm]\nClockStyle.ItemIndex=1\nClockStyle.Text=Sundial\nFaceLanguage.ItemIndex=3\n", 1, 3, 0},
+      // An index out of range leaves the design item.
+      {"[SetupForm]\nClockStyle.ItemIndex=99\nFaceLanguage.ItemIndex=5\nSoundsBox.ItemIndex=-5\n", 2, 1, 0},
+      {"[SetupForm]\nClockStyle.ItemIndex=-1\nFaceLanguage.ItemIndex=4294967297\nSoundsBox.ItemIndex=3\n", 2,
+       1, 3},
+      // Names in any letter case; a text only in its own.
+      {"[setupform]\nclockstyle.itemindex=x\nfacelanguage.text=german\nSTARTUPCHECK.CHECKED=false\n"
+       "sunbox.checked=True\n",
+       2, 1, 0},
   };
+  using TGetter = bool (TDTCustomPlanetaryClock::*)() const;
+  const TGetter flags[] = {&TDTCustomPlanetaryClock::SaturnAlarm, &TDTCustomPlanetaryClock::JupiterAlarm,
+                           &TDTCustomPlanetaryClock::MarsAlarm,   &TDTCustomPlanetaryClock::SunAlarm,
+                           &TDTCustomPlanetaryClock::VenusAlarm,  &TDTCustomPlanetaryClock::MercuryAlarm,
+                           &TDTCustomPlanetaryClock::MoonAlarm};
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.section);
-    WriteText(SettingsFile(), QByteArray("[SetupForm]\n") + c.section);
+    SCOPED_TRACE(c.file);
+    WriteText(SettingsFile(), c.file);
+    const TSetupChoices read = ReadSetupChoices(TIniFile(SettingsFile()));
+    TMainForm atStart;
+    atStart.RestoreSetupChoices();
     TMainForm main;
-    const std::size_t widgetsBefore = QApplication::allWidgets().size();
-    TDeferredSetup setup(&main, {});
-    // A handful of stand-in controls, not the window's hundred.
-    EXPECT_LT(QApplication::allWidgets().size(), widgetsBefore + 8);
-    EXPECT_EQ(&main.SetupChoices(), static_cast<ISetupChoices *>(&setup));
-    const int style = main.SetupChoices().ClockStyleIndex();
-    const int language = main.SetupChoices().FaceLanguageIndex();
-    const bool startup = main.SetupChoices().StartupChecked();
-    EXPECT_EQ(setup.Window(), nullptr);
-
     auto window = MakeForm(main);
-    EXPECT_EQ(window->ClockStyleIndex(), style);
-    EXPECT_EQ(window->FaceLanguageIndex(), language);
-    EXPECT_EQ(window->StartupChecked(), startup);
-    window.reset();
-    main.SetSetupChoices(&setup);
+    for (std::size_t i = 0; i < AlarmBoxNames.size(); ++i) {
+      SCOPED_TRACE(AlarmBoxNames[i]);
+      auto *box = window->findChild<TCheckBox *>(QString::fromLatin1(AlarmBoxNames[i]));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(read.AlarmBoxes[i], box->isChecked());
+      EXPECT_EQ((atStart.Clock->*flags[i])(), (main.Clock->*flags[i])());
+    }
+    EXPECT_EQ(window->ClockStyle->currentIndex(), c.style);
+    EXPECT_EQ(window->FaceLanguage->currentIndex(), c.language);
+    EXPECT_EQ(window->SoundsBox->currentIndex(), c.sounds);
+    EXPECT_EQ(read.ClockStyle, c.style);
+    EXPECT_EQ(read.FaceLanguage, c.language);
+    EXPECT_EQ(read.StartupCheck, window->StartupCheck->isChecked());
+    EXPECT_EQ(atStart.SetupChoices().ClockStyleIndex(), c.style);
+    EXPECT_EQ(atStart.SetupChoices().FaceLanguageIndex(), c.language);
+    EXPECT_EQ(atStart.SetupChoices().StartupChecked(), read.StartupCheck);
+    // What the window saves is the item it shows.
+    window->close();
+    EXPECT_EQ(SetupValue("ClockStyle.ItemIndex"), QString::number(c.style));
+    EXPECT_EQ(SetupValue("FaceLanguage.ItemIndex"), QString::number(c.language));
+    EXPECT_EQ(SetupValue("SoundsBox.ItemIndex"), QString::number(c.sounds));
   }
+  // The case the main window must get right by itself.
+  WriteText(SettingsFile(), "[MainForm]\nClock.SunAlarm=False\n[SetupForm]\nSunBox.Checked=True\n");
+  TMainForm main;
+  EXPECT_FALSE(main.Clock->SunAlarm());
+  main.RestoreSetupChoices();
+  EXPECT_TRUE(main.Clock->SunAlarm());
 }
 
-TEST_F(SetupFormTest, TheDeferredWindowIsMadeOnceAtTheFirstSetup) {
+TEST_F(SetupFormTest, TheSetupEntryMakesTheWindowOnceAndItTakesOver) {
+  // No update check: it would ask the maker's web host.
+  WriteText(SettingsFile(), "[SetupForm]\nUpdateCheck.Checked=False\nFaceLanguage.ItemIndex=3\n");
   TMainForm main;
-  int made = 0;
-  auto setup = std::make_unique<TDeferredSetup>(&main, [this, &made](TMainForm *Main) {
-    ++made;
-    TSetupForm *window = MakeForm(*Main).release();
-    window->UpdateCheck->setChecked(false);
-    window->ApplyBtn->setEnabled(false);
-    return TSetupWindowParts{window, window};
-  });
-  EXPECT_TRUE(main.SetupChoices().HasSetupWindow());
+  main.RestoreSetupChoices();
+  EXPECT_EQ(main.OwnSetupForm(), nullptr);
+  EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 3);
   main.MenuItem3->trigger();
-  auto *window = static_cast<TSetupForm *>(setup->Window());
+  TSetupForm *window = main.OwnSetupForm();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->isModal());
+  EXPECT_EQ(window->FaceLanguage->currentIndex(), 3);
   // The window's own controls now answer.
-  window->FaceLanguage->setCurrentIndex(3);
-  EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 3);
+  window->FaceLanguage->setCurrentIndex(0);
+  EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 0);
+  window->ApplyBtn->setEnabled(false);
   window->close();
   main.MenuItem3->trigger();
-  EXPECT_EQ(made, 1);
+  EXPECT_EQ(main.OwnSetupForm(), window);
   EXPECT_TRUE(window->isVisible());
   window->close();
-  setup.reset();
-  EXPECT_FALSE(main.SetupChoices().HasSetupWindow());
-}
-
-// A maker that cannot make the window leaves the menu entry doing nothing
-// and the choices as the settings file gives them.
-TEST_F(SetupFormTest, ADeferredWindowThatCannotBeMadeShowsNothing) {
-  TMainForm main;
-  TDeferredSetup setup(&main, [](TMainForm *) { return TSetupWindowParts{nullptr, nullptr}; });
-  main.MenuItem3->trigger();
-  EXPECT_EQ(setup.Window(), nullptr);
-  EXPECT_EQ(main.SetupChoices().ClockStyleIndex(), 2);
-  EXPECT_EQ(main.SetupChoices().FaceLanguageIndex(), 1);
-  EXPECT_TRUE(main.SetupChoices().StartupChecked());
 }
