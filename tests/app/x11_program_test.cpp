@@ -45,6 +45,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,8 @@ public:
   explicit TProgram(const fs::path &home) {
     FPid = fork();
     if (FPid == 0) {
+      // It ends with the test, whatever happens to the test.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
@@ -543,5 +546,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   setenv("DISPLAY", server.Display().c_str(), 1);
+  // The program's windows come and go while the test looks at them: a
+  // window that has gone by the time it is asked about is no error.
+  XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ TXvfb::TXvfb(const std::string &Screen, int Seconds) {
   }
   FPid = fork();
   if (FPid == 0) {
+    // It ends with the test, whatever happens to the test.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The write end stays open across exec; nothing else of the test does.
     fcntl(fds[1], F_SETFD, 0);
     const std::string fd = std::to_string(fds[1]);
