@@ -57,7 +57,14 @@ QString TSingleInstance::ServerName() const {
 }
 
 TSingleInstance::TStart TSingleInstance::Claim() {
-  if (FLock) return FServer ? TStart::First : TStart::Unguarded;
+  if (!FClaimed) {
+    FStart = TryClaim();
+    FClaimed = true;
+  }
+  return FStart;
+}
+
+TSingleInstance::TStart TSingleInstance::TryClaim() {
   if (FFolder.isEmpty() || !QDir::isAbsolutePath(FFolder) || !QDir().mkpath(FFolder))
     return TStart::Unguarded;
   FLock = std::make_unique<QLockFile>(LockFileName());
@@ -65,7 +72,10 @@ TSingleInstance::TStart TSingleInstance::Claim() {
   FLock->setStaleLockTime(0);
   const QDeadlineTimer deadline(FDeadline);
   for (;;) {
-    if (FLock->tryLock(0)) return Listen() ? TStart::First : TStart::Unguarded;
+    if (FLock->tryLock(0)) {
+      Listen();
+      return TStart::First;
+    }
     if (FLock->error() != QLockFile::LockFailedError) return TStart::Unguarded;
     // Another clock holds the lock. It may not listen yet, or be ending:
     // keep trying both until the deadline.
@@ -75,17 +85,15 @@ TSingleInstance::TStart TSingleInstance::Claim() {
   }
 }
 
-bool TSingleInstance::Listen() {
+void TSingleInstance::Listen() {
   FServer = new QLocalServer(this);
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   // A socket file left by a clock that crashed; the lock says it is not in use.
   QLocalServer::removeServer(ServerName());
-  if (!FServer->listen(ServerName())) {
-    // Still the only clock; a later start cannot reach it and ends at its deadline.
-    return true;
-  }
-  connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
-  return true;
+  // Should it fail, this is still the only clock; a later start cannot
+  // reach it and ends at its deadline.
+  if (FServer->listen(ServerName()))
+    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
 }
 
 bool TSingleInstance::AskToShow(std::chrono::milliseconds Timeout) {

@@ -38,8 +38,8 @@ public:
   explicit TSingleInstance(QObject *parent = nullptr);
   ~TSingleInstance() override;
 
-  // Takes the lock, or asks the clock that holds it to show its window. Call
-  // once, before the event loop runs.
+  // Takes the lock, or asks the clock that holds it to show its window. The
+  // first call decides (before the event loop runs); later ones repeat its answer.
   TStart Claim();
 
   QString LockFileName() const;
@@ -53,7 +53,8 @@ signals:
   void ShowRequested();
 
 private:
-  bool Listen();
+  TStart TryClaim();
+  void Listen();
   bool AskToShow(std::chrono::milliseconds Timeout);
   void Accept();
   void Answer(QLocalSocket *Socket);
@@ -63,4 +64,6 @@ private:
   std::chrono::milliseconds FDeadline;
   std::unique_ptr<QLockFile> FLock;
   QLocalServer *FServer = nullptr;
+  bool FClaimed = false;
+  TStart FStart = TStart::Unguarded;
 };
