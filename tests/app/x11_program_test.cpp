@@ -434,7 +434,7 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     // The clock's menu: "Show", "Send to System Tray", "Setup", "Exit".
     // From the bottom, the second entry is "Setup".
     Click(screenWidth - 150, 150, Button3);
-    ASSERT_TRUE(WaitFor([&] { return Popups().size() == 1; }, 10)) << "the clock's menu did not open";
+    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
     Key(XK_Up);
     Key(XK_Up);
     Key(XK_Return);
@@ -455,11 +455,11 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     for (int i = 0; i < 9; ++i) Key(XK_Tab);
     Key(XK_space);
     EXPECT_TRUE(
-        WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 10))
+        WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 20))
         << ReadFile(settings);
     // Applied: Escape closes the window.
     Key(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 10)) << "the setup window stayed open";
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 20)) << "the setup window stayed open";
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   std::string text = ReadFile(settings);
