@@ -3,6 +3,7 @@
 #include "app/onlineservices.h"
 #include "app/platform.h"
 #include "app/services.h"
+#include "app/singleinstance.h"
 #include "clock/clockpainting.h"
 #include "clock/dtplanetaryclock.h"
 #include "clock/soundeffectbells.h"
@@ -18,6 +19,10 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
+  // One clock per user session: a second start has the running clock show
+  // its window and ends here, before it reads or writes any file.
+  TSingleInstance Instance;
+  if (Instance.Claim() == TSingleInstance::TStart::AlreadyRunning) return 0;
   QApplication::setWindowIcon(
       QIcon(QPixmap::fromImage(orvatide::ReadPicture(QStringLiteral(":/app/orvatide.png"), "PNG"))));
   // The clock lives on in the tray while its window is hidden; it ends by "Exit".
@@ -45,6 +50,8 @@ int main(int argc, char **argv) {
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
+  QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,
+                   [&MainForm] { Guarded(&MainForm, [&MainForm] { MainForm.MenuItem1Click(); }); });
   MainForm.show();
   const int result = QApplication::exec();
   orvatide::SetClockErrorSink(nullptr);

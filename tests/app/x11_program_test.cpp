@@ -1,5 +1,5 @@
-// Starts the real program on the X server of xvfb-run and looks at its window
-// as the server sees it: size, type, stay-on-top, no frame, opacity, round
+// Starts the real program on an X server of the test's own and looks at its
+// window as the server sees it: size, type, stay-on-top, no frame, opacity, round
 // shape, top-right place. Then closes it as a window manager would, changes
 // the latitude and an alarm in its settings file and starts it again: the
 // restart must keep them.
@@ -8,9 +8,18 @@
 // keyboard of the XTEST extension: the clock's menu opens the setup window,
 // a new latitude is typed and applied, and a restart keeps it.
 //
-// Usage: app_x11_tests PROGRAM   (with DISPLAY set)
+// One clock per session: a second start has the running clock show its
+// window and ends at once, touching no file; a clock that was killed does
+// not hold back the next start.
+//
+// Every wait polls for what it needs (a window mapped, a file written, a
+// process ended, the program's answer to a ping) until a deadline.
+//
+// Usage: app_x11_tests PROGRAM   (starts its own Xvfb)
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
+
+#include "xvfbserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,12 +28,15 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -33,6 +45,8 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,11 +82,16 @@ bool WaitFor(const std::function<bool()> &condition, int seconds) {
 
 class TProgram {
 public:
-  TProgram(const fs::path &data, const fs::path &config) {
+  // The program with the folders under home: data, config and run (the
+  // runtime folder, which the test has made private to the user).
+  explicit TProgram(const fs::path &home) {
     FPid = fork();
     if (FPid == 0) {
-      setenv("XDG_DATA_HOME", data.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      // It ends with the test, whatever happens to the test.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
       unsetenv("QT_QPA_PLATFORM"); // the user has chosen nothing
       setenv("LC_ALL", "C", 1);
       setenv("TZ", "UTC", 1);
@@ -99,6 +118,13 @@ public:
     return FStatus;
   }
 
+  // Ends the program at once, as a crash would.
+  void Kill() {
+    kill(FPid, SIGKILL);
+    Wait(30);
+  }
+  bool Running() { return !Wait(0).has_value(); }
+
 private:
   pid_t FPid = -1;
   std::optional<int> FStatus;
@@ -112,6 +138,7 @@ protected:
     char pattern[] = "/tmp/orvatide-x11-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     FHome = pattern;
+    ASSERT_EQ(mkdir((FHome / "run").c_str(), 0700), 0);
   }
   void TearDown() override {
     if (FDisplay) XCloseDisplay(FDisplay);
@@ -194,24 +221,115 @@ protected:
 
   Window WaitForWindow(const char *title = Title) {
     Window w = 0;
-    WaitFor([&] { return (w = FindWindow(title)) != 0; }, 60);
+    WaitFor([&] { return (w = FindWindow(title)) != 0; }, 30);
     return w;
   }
 
-  // Input as from the user's devices.
+  // The mapped override-redirect top-level windows (menus), by size.
+  std::vector<Window> Popups() {
+    Window root = DefaultRootWindow(FDisplay), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(FDisplay, root, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(FDisplay, children[i], &a) && a.map_state == IsViewable &&
+          a.override_redirect && a.width > 20 && a.height > 20)
+        found.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // Whether the keyboard's focus is in w (or one of its windows).
+  bool HasFocus(Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot) {
+      if (focus == w) return true;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(FDisplay, focus, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (parent == root) return false;
+      focus = parent;
+    }
+    return false;
+  }
+
+  // A round trip with the program that owns w: the window manager's ping,
+  // which the program answers to the root window once it has handled every
+  // X event sent to it before.
+  bool Ping(Window w, int seconds) {
+    const Window root = DefaultRootWindow(FDisplay);
+    XSelectInput(FDisplay, root, StructureNotifyMask | SubstructureNotifyMask);
+    static long token = 0;
+    const long sent = ++token;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = A("WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(A("_NET_WM_PING"));
+    e.xclient.data.l[1] = sent;
+    e.xclient.data.l[2] = long(w);
+    XSendEvent(FDisplay, w, False, NoEventMask, &e);
+    XFlush(FDisplay);
+    const bool answered = WaitFor(
+        [&] {
+          while (XPending(FDisplay)) {
+            XEvent r;
+            XNextEvent(FDisplay, &r);
+            if (r.type == ClientMessage && r.xclient.message_type == A("WM_PROTOCOLS") &&
+                Atom(r.xclient.data.l[0]) == A("_NET_WM_PING") && r.xclient.data.l[1] == sent)
+              return true;
+          }
+          return false;
+        },
+        seconds);
+    XSelectInput(FDisplay, root, NoEventMask);
+    return answered;
+  }
+
+  // Minimizes the window as a window manager would: state Iconic, unmapped.
+  void Iconify(Window w) {
+    const unsigned long state[2] = {IconicState, 0};
+    XChangeProperty(FDisplay, w, A("WM_STATE"), A("WM_STATE"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(state), 2);
+    XUnmapWindow(FDisplay, w);
+    XSync(FDisplay, False);
+  }
+
+  // Input as from the user's devices. Events reach the program in order; a
+  // test waits for their effect where there is one to see.
   void Key(KeySym symbol) {
     const KeyCode code = XKeysymToKeycode(FDisplay, symbol);
     XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
     XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
-    XFlush(FDisplay);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    XSync(FDisplay, False);
   }
   void Click(int x, int y, unsigned button) {
     XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), x, y, CurrentTime);
     XTestFakeButtonEvent(FDisplay, button, True, CurrentTime);
     XTestFakeButtonEvent(FDisplay, button, False, CurrentTime);
-    XFlush(FDisplay);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XSync(FDisplay, False);
+  }
+
+  // Every file under the test's folders with its bytes and time of change.
+  std::map<std::string, std::string> Files() {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const char *folder : {"data", "config"})
+      for (auto it = fs::recursive_directory_iterator(FHome / folder, ec); !ec && it != fs::end(it);
+           it.increment(ec))
+        if (it->is_regular_file()) {
+          struct stat st {};
+          stat(it->path().c_str(), &st);
+          files[it->path().string()] = std::to_string(st.st_mtim.tv_sec) + "." +
+                                       std::to_string(st.st_mtim.tv_nsec) + ":" + ReadFile(it->path());
+        }
+    return files;
   }
 
   Display *FDisplay = nullptr;
@@ -224,7 +342,7 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
   const fs::path settings = data / fs::path(Program).stem() / "Data" / "Orvatide.dat";
   const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
   {
-    TProgram program(data, config);
+    TProgram program(FHome);
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear";
     XWindowAttributes a;
@@ -278,7 +396,7 @@ TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
   text += "[SetupForm]\nMarsBox.Checked=True\n";
   WriteFile(settings, text);
   {
-    TProgram program(data, config);
+    TProgram program(FHome);
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear after the restart";
     EXPECT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
@@ -302,13 +420,14 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
   WriteFile(settings, "[SetupForm]\nUpdateCheck.Checked=False\n");
   const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
   {
-    TProgram program(data, config);
+    TProgram program(FHome);
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear";
     ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
     // The clock's menu: "Show", "Send to System Tray", "Setup", "Exit".
     // From the bottom, the second entry is "Setup".
     Click(screenWidth - 150, 150, Button3);
+    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
     Key(XK_Up);
     Key(XK_Up);
     Key(XK_Return);
@@ -318,7 +437,7 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     ASSERT_TRUE(XGetWindowAttributes(FDisplay, setup, &a));
     EXPECT_EQ(a.width, 502);
     EXPECT_EQ(a.height, 551);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
     // Typing starts in the place field; the latitude is next but one.
     Key(XK_Tab);
     Key(XK_Tab);
@@ -328,17 +447,17 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     for (int i = 0; i < 9; ++i) Key(XK_Tab);
     Key(XK_space);
     EXPECT_TRUE(
-        WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 10))
+        WaitFor([&] { return ReadFile(settings).find("Clock.Latitude=48\n") != std::string::npos; }, 20))
         << ReadFile(settings);
     // Applied: Escape closes the window.
     Key(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 10)) << "the setup window stayed open";
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 20)) << "the setup window stayed open";
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(program, w));
   }
   std::string text = ReadFile(settings);
   EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
   {
-    TProgram program(data, config);
+    TProgram program(FHome);
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear after the restart";
     ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
@@ -351,10 +470,76 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
   EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
 }
 
+TEST_F(X11ProgramTest, ASecondStartShowsTheRunningClockAndEnds) {
+  ASSERT_FALSE(Program.empty());
+  const fs::path settings = FHome / "data" / fs::path(Program).stem() / "Data" / "Orvatide.dat";
+  fs::create_directories(settings.parent_path());
+  WriteFile(settings, "[MainForm]\nClock.Latitude=48.5\n");
+  TProgram first(FHome);
+  const Window w = WaitForWindow();
+  ASSERT_NE(w, 0u) << "the clock window did not appear";
+  // Sent to the tray, as far as the program can tell.
+  Iconify(w);
+  ASSERT_TRUE(WaitFor([&] { return FindWindow() == 0; }, 10)) << "the clock window stayed on the screen";
+  ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+  const auto before = Files();
+
+  TProgram second(FHome);
+  const auto status = second.Wait(20);
+  ASSERT_TRUE(status.has_value()) << "the second start did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  // The first clock has shown its window again; it is the only one.
+  EXPECT_TRUE(WaitFor([&] { return FindWindow() == w; }, 30)) << "the running clock did not show its window";
+  ASSERT_TRUE(first.Running());
+  EXPECT_EQ(Files(), before) << "the second start touched a file";
+
+  // A third start while the window is shown: nothing changes.
+  TProgram third(FHome);
+  const auto again = third.Wait(20);
+  ASSERT_TRUE(again.has_value()) << "the third start did not end";
+  EXPECT_TRUE(WIFEXITED(*again) && WEXITSTATUS(*again) == 0) << *again;
+  ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+  EXPECT_EQ(FindWindow(), w);
+  EXPECT_EQ(Files(), before) << "the third start touched a file";
+
+  ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(first, w));
+  EXPECT_NE(ReadFile(settings).find("Clock.Latitude=48.5\n"), std::string::npos) << ReadFile(settings);
+}
+
+TEST_F(X11ProgramTest, AClockThatWasKilledDoesNotHoldBackTheNextStart) {
+  ASSERT_FALSE(Program.empty());
+  {
+    TProgram crashed(FHome);
+    ASSERT_NE(WaitForWindow(), 0u) << "the clock window did not appear";
+    crashed.Kill();
+  }
+  // It left its lock and its socket behind.
+  std::vector<std::string> left;
+  for (const auto &entry : fs::directory_iterator(FHome / "run")) left.push_back(entry.path().extension());
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left, (std::vector<std::string>{".lock", ".socket"}));
+
+  TProgram next(FHome);
+  const Window w = WaitForWindow();
+  ASSERT_NE(w, 0u) << "the clock window did not appear after the crash";
+  ASSERT_NO_FATAL_FAILURE(CloseAndExpectExit(next, w));
+  // A clock that ends takes both with it.
+  EXPECT_TRUE(fs::is_empty(FHome / "run"));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (argc > 1) Program = fs::absolute(argv[1]).string();
+  TXvfb server;
+  if (server.Display().empty()) {
+    std::fprintf(stderr, "%s\n", server.Error().c_str());
+    return 1;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  // The program's windows come and go while the test looks at them: a
+  // window that has gone by the time it is asked about is no error.
+  XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
   return RUN_ALL_TESTS();
 }
