@@ -21,6 +21,12 @@ int Planet(int ChaldeanIndex) { return ChaldeanOrder[static_cast<std::size_t>(Ch
 
 } // namespace
 
+std::string CivilStartText(Extended Start) {
+  const std::string text = AngleFormats::RadToHourMinSec(AngleFormats::NormalizeTwoPi(Start));
+  // Within half a second below a full turn the seconds round up to it.
+  return text == "24h00m00s" ? "0h00m00s" : text;
+}
+
 Extended OffsetDays(bool SystemTimeZone, Extended SystemOffsetDays, Extended TimeZoneHours) {
   return SystemTimeZone ? SystemOffsetDays : TimeZoneHours / 24.0L;
 }
@@ -59,7 +65,7 @@ Hours ComputeHours(int Year, int Month, int Day, Extended LatitudeDeg, Extended 
     for (int k = 0; k < 6; ++k) {
       HourRow &row = h.Rows[static_cast<std::size_t>(q * 6 + k)];
       row.Start = starts[q] + static_cast<Extended>(k) * step;
-      row.StartText = AngleFormats::RadToHourMinSec(row.Start);
+      row.StartText = CivilStartText(row.Start);
       row.Step = step / 15.0L;
     }
   }
@@ -71,7 +77,7 @@ Periods ComputePeriods(int Year, int Month, int Day, int Hour, Extended Start, E
   for (int p = 1; p <= PeriodCount; ++p) {
     PeriodRow &row = periods[static_cast<std::size_t>(p - 1)];
     row.Ruler = Planet(PeriodRulerIndex(Year, Month, Day, Hour, 4 * (p - 1)));
-    row.StartText = AngleFormats::RadToHourMinSec(Start + static_cast<Extended>(p - 1) * Step);
+    row.StartText = CivilStartText(Start + static_cast<Extended>(p - 1) * Step);
   }
   return periods;
 }

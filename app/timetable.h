@@ -20,8 +20,8 @@ inline constexpr int PeriodCount = 15;
 
 struct HourRow {
   int Ruler = 0;         // planet number 1..7
-  std::string StartText; // hours-minutes-seconds text of Start
-  Extended Start = 0.0L; // not reduced: evening hours may pass 2π
+  std::string StartText; // CivilStartText of Start
+  Extended Start = 0.0L; // not reduced: may lie below 0 or pass 2π
   Extended Step = 0.0L;  // length of one period of the hour (a fifteenth)
 };
 
@@ -35,9 +35,15 @@ struct Hours {
 
 struct PeriodRow {
   int Ruler = 0;         // planet number 1..7
-  std::string StartText; // hours-minutes-seconds text of the start
+  std::string StartText; // CivilStartText of the start
 };
 using Periods = std::array<PeriodRow, PeriodCount>;
+
+// The hours-minutes-seconds text of the time of day on which a start falls:
+// the angle reduced into the day, so "0h00m00s" to "23h59m59s" (a start
+// before the date's midnight counts back from the next, one after it
+// forward from midnight; the last half second of a day shows "0h00m00s").
+std::string CivilStartText(Extended Start);
 
 // The offset from UT in days, east positive, that the timetable uses: the
 // system's when the clock follows the system's zone, otherwise the clock's

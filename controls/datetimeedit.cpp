@@ -199,14 +199,14 @@ long double TDateTimeEdit::PrevSeconds(std::int32_t n, long double J) const {
 
 bool TDateTimeEdit::Command(QChar key) {
   if (key == u'A') {
-    WriteText(QStringLiteral("AD") + Text().mid(2), true);
+    WriteText(QStringLiteral("AD") + Text().mid(2));
     SetSelStart(3);
     return true;
   }
   if (key == u'B') {
     QString t = QStringLiteral("BC 0") + Text().mid(4);
     if (t.startsWith(QStringLiteral("BC 0000"))) t = QStringLiteral("BC 0001") + t.mid(7);
-    WriteText(t, true);
+    WriteText(t);
     SetSelStart(4);
     return true;
   }
@@ -286,6 +286,6 @@ void TDateTimeEdit::StepAt(int p, bool up) {
     J = (this->*(up ? row->next : row->prev))(n, J);
     const QString t = FromAscii(JulianDayToText(J));
     // A step that would carry the date into the other era changes nothing.
-    if (!t.isEmpty() && !text.isEmpty() && t[0] == text[0]) WriteText(t, true);
+    if (!t.isEmpty() && !text.isEmpty() && t[0] == text[0]) WriteText(t);
   }
 }

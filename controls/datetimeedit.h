@@ -7,7 +7,7 @@
 // the era changes nothing), A and B switch the era, and a digit is taken
 // only when the text stays a canonical date-time within the bounds. Delete,
 // Backspace and Escape do nothing. A read-only edit ignores every key but
-// the caret and copy keys.
+// the caret and copy keys, and leaves Escape to its window.
 #include <cstdint>
 
 #include <QString>

@@ -67,7 +67,7 @@ void TCoordinateEdit::StepAt(int p, bool up) {
     // zero text; the text is written as its own reading formats it.
     std::string text = layout_.write(x);
     text = layout_.write(layout_.read(text));
-    WriteText(FromAscii(text), true);
+    WriteText(FromAscii(text));
   }
 }
 

@@ -7,7 +7,8 @@
 // hemisphere letter is taken only when the text it makes reads and formats
 // back to itself. Delete and Backspace delete nothing; Escape brings back
 // the text the edit held when it received the focus. Stepping also works
-// in a read-only edit; typing never changes one.
+// in a read-only edit; typing never changes one, and Escape goes on to its
+// window.
 #include <cstdint>
 
 #include <QString>

@@ -104,18 +104,21 @@ QString TMaskedEdit::Replaced(int p, QChar c) const {
   return candidate;
 }
 
-void TMaskedEdit::SetText(const QString &text) { WriteText(text, true); }
+void TMaskedEdit::SetText(const QString &text) { WriteText(text); }
 
-void TMaskedEdit::WriteText(const QString &newText, bool always) {
+void TMaskedEdit::WriteText(const QString &newText) {
   const QString masked = Masked(newText);
-  if (masked == text() && !always) return;
-  const int caret = SelStart();
-  {
+  if (masked == text() && masked == announced_) return;
+  if (masked != text()) {
+    const int caret = SelStart();
     WriteGuard guard(writing_);
     QLineEdit::setText(masked);
     SetSelStart(caret);
   }
   if (!entered_) entryText_ = masked;
+  // Only a text other than the one last announced is a change.
+  if (masked == announced_) return;
+  announced_ = masked;
   Change();
   emit Changed();
 }
@@ -123,7 +126,7 @@ void TMaskedEdit::WriteText(const QString &newText, bool always) {
 void TMaskedEdit::OnTextChangedBehindOurBack(const QString &newText) {
   // Someone used the line edit's own setters (setText, insert, …): the text
   // still gets the mask and the values.
-  if (writing_ == 0) WriteText(newText, true);
+  if (writing_ == 0) WriteText(newText);
 }
 
 int TMaskedEdit::SelStart() const {
@@ -249,9 +252,13 @@ bool TMaskedEdit::event(QEvent *event) {
     auto *key = static_cast<QKeyEvent *>(event);
     const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (command ? 0 : key->key()) {
+      case Qt::Key_Escape:
+        // A read-only edit restores nothing: Escape is its window's.
+        if (isReadOnly()) break;
+        event->accept();
+        return true;
       case Qt::Key_Up:
       case Qt::Key_Down:
-      case Qt::Key_Escape:
       case Qt::Key_Delete:
       case Qt::Key_Backspace:
         event->accept();
@@ -290,6 +297,11 @@ void TMaskedEdit::keyPressEvent(QKeyEvent *event) {
   }
 
   const int key = event->key();
+  if (key == Qt::Key_Escape && isReadOnly()) {
+    // Nothing to bring back: Escape goes on to the window (which closes).
+    event->ignore();
+    return;
+  }
   const Qt::KeyboardModifiers mods = event->modifiers();
   const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   const bool ownKey = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||

@@ -16,11 +16,13 @@
 // the caret, and the caret moves on past literals.
 //
 // Every change of the text, typed, stepped or set from code, first runs
-// Change() (the values of the subclass) and then raises Changed(). Paste,
+// Change() (the values of the subclass) and then raises Changed(); a step,
+// key or assignment that leaves the text as it was raises nothing. Paste,
 // middle-click paste, drops and input-method commits go through the same
 // acceptance check as typed characters (AcceptsText); undo and redo are
 // refused, cut only copies, copying works. The keys the control consumes (Up, Down,
-// Escape, Delete, Backspace and characters) never reach the window around it.
+// Escape, Delete, Backspace and characters) never reach the window around it;
+// a read-only control leaves Escape to its window.
 //
 // The key handling follows a masked edit of the classic kind: KeyDown sees
 // the key, then KeyPress sees the character it types. Subclasses override
@@ -51,7 +53,7 @@ public:
 
   QString Text() const { return text(); }
   // Applies the mask and assigns the text; Change() and Changed() follow
-  // even when the text stays the same.
+  // when the text differs from the one the edit held.
   void SetText(const QString &text);
 
   // The text with the mask applied, as an assignment would leave it.
@@ -102,9 +104,9 @@ protected:
   QString Replaced(int p, QChar c) const;
   bool Fits(int p, QChar c) const;
   bool IsLiteral(int p) const;
-  // Writes a text (masked) and, when it differs from the current text or
-  // `always` is set, runs Change() and raises Changed().
-  void WriteText(const QString &text, bool always = false);
+  // Writes a text (masked) and, when it differs from the current text,
+  // runs Change() and raises Changed().
+  void WriteText(const QString &text);
 
   // Widens the control to at least `width` by `height`, and to the whole
   // text in the current font.
@@ -138,6 +140,8 @@ private:
   QVector<Slot> slots_;
   QVector<QChar> literals_;
   QString entryText_;
+  // The text of the last Change() and Changed().
+  QString announced_;
   int caret_ = 0;
   // Entered: the edit has had the focus since the entry text was taken
   // (a popup or another window in between does not count as leaving).

@@ -63,7 +63,7 @@ void TTimeAngleEdit::Change() {
 }
 
 void TTimeAngleEdit::StepAt(int p, bool up) {
-  if (const auto text = layout_.step(Text().toStdString(), p, up)) WriteText(FromAscii(*text), true);
+  if (const auto text = layout_.step(Text().toStdString(), p, up)) WriteText(FromAscii(*text));
 }
 
 TTimeZone::TTimeZone(QWidget *parent) : TTimeAngleEdit(OffsetLayout, parent) {

@@ -8,7 +8,7 @@
 // the text it makes reads and formats back to itself. Delete and Backspace
 // delete nothing; Escape brings back the text the edit held when it
 // received the focus. Stepping also works in a read-only edit; typing never
-// changes one.
+// changes one, and Escape goes on to its window.
 #include <optional>
 #include <string>
 #include <string_view>

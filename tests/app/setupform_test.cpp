@@ -927,3 +927,99 @@ TEST_F(SetupFormTest, TheSetupEntryMakesTheWindowOnceAndItTakesOver) {
   EXPECT_TRUE(window->isVisible());
   window->close();
 }
+
+TEST_F(SetupFormTest, ApplyWritesTheMottoStore) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  const QString store = SettingsDir() + QStringLiteral("/Orvatide.mot");
+  QFile::remove(store);
+  main.Mottos[1] << MottoEntry(QStringLiteral("Carpe diem"), QStringLiteral("Horace"));
+  form->StartupCheck->setChecked(false);
+  ASSERT_TRUE(form->ApplyBtn->isEnabled());
+  form->ApplyBtn->click();
+  EXPECT_FALSE(form->ApplyBtn->isEnabled());
+  ASSERT_TRUE(QFileInfo::exists(store));
+  EXPECT_TRUE(
+      ReadText(store).contains(QStringLiteral("\"%1\",\"Carpe diem\",\"Horace\"").arg(MottoPlanetName(1))))
+      << ReadText(store).toStdString();
+}
+
+TEST_F(SetupFormTest, EachTestSoundPlaysItsBell) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  ASSERT_EQ(form->SoundsBox->count(), 5);
+  for (int item = 0; item < 5; ++item) {
+    SCOPED_TRACE(item);
+    Sound.Calls.clear();
+    form->SoundsBox->setCurrentIndex(item);
+    form->SoundBtn->click();
+    form->SoundBtn->click();
+    EXPECT_EQ(Sound.Calls, QStringList({QStringLiteral("play Bell%1").arg(item), QStringLiteral("stop")}));
+  }
+}
+
+// The read-only fields have nothing to bring back: Escape in them is a close
+// attempt of the window. An editable field keeps Escape for itself.
+TEST_F(SetupFormTest, EscapeInAReadOnlyFieldClosesTheWindow) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  form->UpdateCheck->setChecked(false);
+  form->ApplyBtn->setEnabled(false);
+  const struct {
+    int page;
+    TMaskedEdit *field;
+  } fields[] = {{1, form->SolarDateTime},
+                {1, form->CivilDateTime},
+                {1, form->SunriseTime},
+                {4, form->DateTimeEdit1},
+                {4, form->SystemTZ}};
+  for (const auto &f : fields) {
+    SCOPED_TRACE(f.field->objectName().toStdString());
+    ASSERT_TRUE(f.field->isReadOnly());
+    form->ShowModal();
+    form->PageControl1->setCurrentIndex(f.page);
+    f.field->setFocus(Qt::TabFocusReason);
+    const QString text = f.field->Text();
+    QTest::keyClick(f.field, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(f.field->Text(), text);
+    form->close();
+  }
+  form->ShowModal();
+  form->PageControl1->setCurrentIndex(4);
+  form->LocationTZ->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->LocationTZ, Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  form->close();
+}
+
+// Keys and assignments that leave a setting's text as it was are no change:
+// "Apply settings" stays disabled and the window closes.
+TEST_F(SetupFormTest, AKeyThatChangesNoSettingLeavesApplyDisabled) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  form->UpdateCheck->setChecked(false);
+  form->ApplyBtn->setEnabled(false);
+  form->ShowModal();
+  form->LocationTZ->SetText(form->LocationTZ->Text());
+  form->Latitude->SetText(form->Latitude->Text());
+  form->LocationTZ->setFocus(Qt::TabFocusReason);
+  form->LocationTZ->SetSelStart(0);
+  QTest::keyClick(form->LocationTZ, '+'); // the sign it has
+  form->Longitude->setFocus(Qt::TabFocusReason);
+  form->Longitude->SetSelStart(3);
+  QTest::keyClick(form->Longitude, Qt::Key_Up); // the letter has no step
+  EXPECT_FALSE(form->ApplyBtn->isEnabled());
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(Fake.Messages.isEmpty());
+  // A step that changes the offset does count.
+  form->ShowModal();
+  form->LocationTZ->setFocus(Qt::TabFocusReason);
+  form->LocationTZ->SetSelStart(2);
+  QTest::keyClick(form->LocationTZ, Qt::Key_Up);
+  EXPECT_EQ(form->LocationTZ->Text(), "+01:00");
+  EXPECT_TRUE(form->ApplyBtn->isEnabled());
+  form->ApplyBtn->setEnabled(false);
+  form->close();
+}

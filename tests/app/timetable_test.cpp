@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <locale>
 #include <string>
 
@@ -81,14 +84,14 @@ TEST(Timetable, QuartersStartAtTheSunsEventsInSixEqualHours) {
       const Timetable::HourRow &first = h.Rows[static_cast<std::size_t>(q * 6)];
       // Rows 1, 7, 13 and 19 begin exactly at the event.
       EXPECT_EQ(first.Start, quarterStarts[q]) << "quarter " << q;
-      EXPECT_EQ(first.StartText, AngleFormats::RadToHourMinSec(quarterStarts[q]));
+      EXPECT_EQ(first.StartText, Timetable::CivilStartText(quarterStarts[q]));
       const Extended hourLength = first.Step * 15.0L;
       EXPECT_GT(hourLength, 0.0L);
       for (int k = 0; k < 6; ++k) {
         const Timetable::HourRow &row = h.Rows[static_cast<std::size_t>(q * 6 + k)];
         EXPECT_EQ(row.Step, first.Step) << "row " << q * 6 + k + 1;
         EXPECT_NEAR(static_cast<double>(row.Start - first.Start), static_cast<double>(k * hourLength), 1e-15);
-        EXPECT_EQ(row.StartText, AngleFormats::RadToHourMinSec(row.Start));
+        EXPECT_EQ(row.StartText, Timetable::CivilStartText(row.Start));
       }
       // The sixth hour ends where the next quarter begins.
       ExpectSameTime(h.Rows[static_cast<std::size_t>(q * 6 + 5)].Start + hourLength,
@@ -129,7 +132,7 @@ TEST(Timetable, PeriodsFollowTheHoursRulerInFifteenEqualSteps) {
       EXPECT_EQ(periods[static_cast<std::size_t>(p)].Ruler,
                 NextChaldean(periods[static_cast<std::size_t>(p - 1)].Ruler));
       EXPECT_EQ(periods[static_cast<std::size_t>(p)].StartText,
-                AngleFormats::RadToHourMinSec(row.Start + static_cast<Extended>(p) * row.Step));
+                Timetable::CivilStartText(row.Start + static_cast<Extended>(p) * row.Step));
     }
   }
   // Before the first complete fill the hours start at zero.
@@ -191,6 +194,92 @@ TEST(Timetable, EveningHoursPastMidnightShowFromZeroHours) {
   }
   EXPECT_GE(pastMidnight, 1);
   EXPECT_TRUE(h.Rows[23].Start >= TwoPi);
+}
+
+// Seconds of an hours-minutes-seconds text within the day; -1 when the
+// text is not one.
+long SecondsOfDay(const std::string &text) {
+  int h = -1, m = -1, s = -1;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dh%2dm%2ds%c", &h, &m, &s, &tail) != 3) return -1;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return -1;
+  return h * 3600L + m * 60L + s;
+}
+
+TEST(Timetable, CivilStartsAreReducedIntoTheDay) {
+  const Extended second = TwoPi / 86400.0L;
+  const struct {
+    Extended start;
+    const char *text;
+  } cases[] = {
+      {0.0L, "0h00m00s"},
+      {-0.0L, "0h00m00s"},
+      {-1.0L * second, "23h59m59s"},
+      {-(4.0L * 3600.0L + 30.0L * 60.0L + 28.0L) * second, "19h29m32s"},
+      {86399.6L * second, "0h00m00s"}, // never 24h00m00s
+      {-0.4L * second, "0h00m00s"},
+      {86399.4L * second, "23h59m59s"},
+      {(86400.0L + 3723.0L) * second, "1h02m03s"},
+      {(2.0L * 86400.0L - 0.3L) * second, "0h00m00s"},
+      {-(86400.0L + 60.0L) * second, "23h59m00s"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Timetable::CivilStartText(c.start), c.text) << static_cast<double>(c.start / second) << " s";
+}
+
+// Far east of the offset in use (Tokyo with the offset 0 that the setup
+// window uses after every start), the night's hours begin before the
+// date's midnight: they show the time of day, and the hidden start keeps
+// the angle as computed.
+TEST(Timetable, StartsBeforeMidnightShowTheTimeOfDay) {
+  const Timetable::Hours h = Timetable::ComputeHours(2015, 5, 26, 35.7L, 139.7L, 0.0L);
+  ASSERT_TRUE(h.Valid);
+  int beforeMidnight = 0;
+  for (int hour = 0; hour < Timetable::HourCount; ++hour) {
+    SCOPED_TRACE(hour + 1);
+    const Timetable::HourRow &row = h.Rows[static_cast<std::size_t>(hour)];
+    EXPECT_GE(SecondsOfDay(row.StartText), 0) << row.StartText;
+    if (row.Start < 0.0L) {
+      ++beforeMidnight;
+      EXPECT_EQ(row.StartText, AngleFormats::RadToHourMinSec(row.Start + TwoPi));
+    }
+    const Timetable::Periods periods = Timetable::ComputePeriods(2015, 5, 26, hour, row.Start, row.Step);
+    EXPECT_EQ(periods[0].StartText, row.StartText);
+    for (const Timetable::PeriodRow &p : periods) EXPECT_GE(SecondsOfDay(p.StartText), 0) << p.StartText;
+  }
+  EXPECT_GE(beforeMidnight, 1);
+  EXPECT_LT(h.Sunrise, 0.0L);
+  EXPECT_EQ(h.Rows[6].Start, h.Sunrise);
+}
+
+// East of Greenwich the Sun's events are those of the UT date of the
+// date's local midnight, the day before. The starts of rows 1, 7, 13 and
+// 19 agree to 5 s with an independent ephemeris.
+TEST(Timetable, EastOfGreenwichUsesTheUTDateOfLocalMidnight) {
+  const struct {
+    const char *name;
+    Extended latitude, longitude, zoneHours;
+    int year, month, day;
+    const char *starts[4]; // rows 1, 7, 13, 19
+  } cases[] = {
+      {"Helsinki", 60.0L, 24.9L, 2.0L, 2024, 2, 29, {"0h33m00s", "7h23m37s", "12h33m00s", "17h43m33s"}},
+      {"London", 51.5L, -0.13L, 1.0L, 2025, 3, 30, {"1h05m11s", "6h42m20s", "13h05m11s", "19h29m04s"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Timetable::Hours h =
+        Timetable::ComputeHours(c.year, c.month, c.day, c.latitude, c.longitude, c.zoneHours / 24.0L);
+    ASSERT_TRUE(h.Valid);
+    for (int q = 0; q < 4; ++q) {
+      const std::string &shown = h.Rows[static_cast<std::size_t>(q * 6)].StartText;
+      SCOPED_TRACE(std::string("row ") + std::to_string(q * 6 + 1) + ": " + shown + " vs " + c.starts[q]);
+      const long got = SecondsOfDay(shown), want = SecondsOfDay(c.starts[q]);
+      ASSERT_GE(got, 0);
+      long difference = std::labs(got - want);
+      difference = std::min(difference, 86400L - difference);
+      EXPECT_LE(difference, 5L);
+    }
+  }
 }
 
 TEST(Timetable, PolarDateHasNoHours) {

@@ -21,6 +21,8 @@ TEST(DateTimeEdit, StepKeys) {
       {"BC 0999-01-05 00:00:00", 11, Ch('-'), "BC 0999-01-01 00:00:00", 11},
       {"BC 0999-01-01 00:00:00", 21, Ch('-'), "BC 0999-01-01 00:00:00", 21},
       {"BC 0999-01-01 00:00:00", 6, Down, "BC 0999-01-01 00:00:00", 6},
+      {"AD 2999-12-31 23:59:59", 21, Up, "AD 2999-12-31 23:59:59", 21},
+      {"AD 2999-12-31 23:59:59", 3, Ch('+'), "AD 2999-12-31 23:59:59", 3},
       // A step into the other era changes nothing.
       {"AD 0001-05-05 00:00:00", 6, Ch('-'), "AD 0001-05-05 00:00:00", 6},
       {"AD 0050-03-03 00:00:00", 4, Ch('-'), "AD 0050-03-03 00:00:00", 4},
@@ -34,6 +36,15 @@ TEST(DateTimeEdit, StepKeys) {
       {"AD 1582-10-15 00:00:00", 21, Ch('-'), "AD 1582-10-04 23:59:59", 21},
       {"AD 1582-10-04 23:59:59", 21, Ch('+'), "AD 1582-10-15 00:00:00", 21},
       {"AD 1582-10-16 00:00:00", 11, Ch('-'), "AD 1582-09-26 00:00:00", 11},
+      // Tens over the gap: the single steps cross it where their own field
+      // and the fields below it reach zero, not before.
+      {"AD 1582-10-15 05:00:00", 14, Ch('-'), "AD 1582-10-04 19:00:00", 14},
+      {"AD 1582-10-15 00:05:00", 17, Ch('-'), "AD 1582-10-04 23:55:00", 17},
+      {"AD 1582-10-15 00:00:20", 20, Ch('-'), "AD 1582-10-15 00:00:10", 20},
+      {"AD 1582-10-15 00:00:05", 20, Ch('-'), "AD 1582-10-04 23:59:55", 20},
+      {"AD 1582-10-15 00:30:20", 15, Ch('-'), "AD 1582-10-04 23:30:20", 15},
+      {"AD 1582-10-15 01:00:00", 18, Ch('-'), "AD 1582-10-15 00:59:00", 18},
+      {"AD 1582-10-15 18:00:00", 11, Ch('-'), "AD 1582-09-25 18:00:00", 11},
       // Months and years clamp the day.
       {"AD 2000-01-31 08:00:00", 9, Ch('+'), "AD 2000-02-29 08:00:00", 9},
       {"AD 2000-02-29 08:00:00", 9, Ch('+'), "AD 2000-03-29 08:00:00", 9},
@@ -45,6 +56,13 @@ TEST(DateTimeEdit, StepKeys) {
       {"AD 1581-10-25 08:00:00", 6, Ch('+'), "AD 1582-10-21 08:00:00", 6},
       {"AD 1583-10-25 08:00:00", 6, Ch('-'), "AD 1582-10-21 08:00:00", 6},
       {"AD 2000-02-29 08:00:00", 6, Ch('+'), "AD 2001-02-28 08:00:00", 6},
+      // Century years: 1900 is no leap year, 2000 is one.
+      {"AD 1900-01-31 08:00:00", 9, Ch('+'), "AD 1900-02-28 08:00:00", 9},
+      {"AD 1900-02-28 08:00:00", 12, Ch('+'), "AD 1900-03-01 08:00:00", 12},
+      {"AD 2000-02-28 08:00:00", 12, Ch('+'), "AD 2000-02-29 08:00:00", 12},
+      {"AD 1904-02-29 08:00:00", 4, Ch('+'), "AD 2004-02-28 08:00:00", 4}, // clamped in 1905
+      {"AD 1999-02-28 08:00:00", 6, Ch('+'), "AD 2000-02-28 08:00:00", 6},
+      {"AD 1896-02-29 08:00:00", 5, Ch('+'), "AD 1906-02-28 08:00:00", 5},
       // Tens are ten single steps.
       {Noon2000, 20, Ch('+'), "AD 2000-01-01 12:00:10", 20},
       {Noon2000, 14, Ch('-'), "AD 2000-01-01 02:00:00", 14},
@@ -86,6 +104,17 @@ TEST(DateTimeEdit, EraAndDigitKeys) {
       {"AD 1582-10-04 12:00:00", 11, Ch('1'), "AD 1582-10-04 12:00:00", 11},
       {"AD 1582-10-04 12:00:00", 11, Ch('2'), "AD 1582-10-24 12:00:00", 12},
       {"BC 0999-06-01 12:00:00", 3, Ch('1'), "BC 0999-06-01 12:00:00", 3},
+      {Noon2000, 12, Ch('A'), Noon2000, 3}, // AD already: no change
+      {"BC 0015-03-01 12:00:00", 6, Ch('B'), "BC 0015-03-01 12:00:00", 4},
+      // Digits reach the bounds exactly, and not a second beyond.
+      {"BC 0999-01-01 00:00:10", 20, Ch('0'), "BC 0999-01-01 00:00:00", 21},
+      {"BC 0999-01-11 00:00:00", 11, Ch('0'), "BC 0999-01-01 00:00:00", 12},
+      {"BC 1000-12-31 23:59:58", 21, Ch('9'), "BC 1000-12-31 23:59:58", 21},
+      {"AD 2999-12-31 23:59:50", 21, Ch('9'), "AD 2999-12-31 23:59:59", 22},
+      {"AD 2999-12-21 23:59:59", 11, Ch('3'), "AD 2999-12-31 23:59:59", 12},
+      // Century years: 29 February only in 2000.
+      {"AD 1900-02-19 12:00:00", 11, Ch('2'), "AD 1900-02-19 12:00:00", 11},
+      {"AD 2000-02-19 12:00:00", 11, Ch('2'), "AD 2000-02-29 12:00:00", 12},
   };
   TDateTimeEdit edit;
   RunRows(edit, rows, &TDateTimeEdit::JulianDay, DateTimeEdit::TextToJulianDay);
@@ -124,6 +153,18 @@ TEST(DateTimeEdit, Values) {
 
   edit.SetText(QStringLiteral("AD 1970-01-01 00:00:00"));
   EXPECT_EQ(edit.UnixTimeStamp(), 0.0L);
+
+  // Century years after 1582 are leap years only when divisible by 400.
+  edit.SetText(QStringLiteral("AD 1900-02-10 00:00:00"));
+  EXPECT_FALSE(edit.Leap());
+  EXPECT_EQ(edit.DaysInYear(), 365);
+  EXPECT_EQ(edit.DaysInMonth(), 28);
+  edit.SetText(QStringLiteral("AD 2000-02-10 00:00:00"));
+  EXPECT_TRUE(edit.Leap());
+  EXPECT_EQ(edit.DaysInYear(), 366);
+  EXPECT_EQ(edit.DaysInMonth(), 29);
+  edit.SetText(QStringLiteral("AD 1900-12-31 00:00:00"));
+  EXPECT_EQ(edit.DayOfYear(), 365);
 
   edit.SetText(QStringLiteral("AD 1582-10-04 18:00:00"));
   EXPECT_EQ(edit.Calendar(), QStringLiteral("Julian"));
@@ -175,6 +216,26 @@ TEST(DateTimeEdit, SteppingMethods) {
   Press(&edit, Ch('2'));
   EXPECT_EQ(edit.Text(), QStringLiteral("AD 2000-02-01 12:00:00"));
   EXPECT_EQ(edit.MinVal(), TDateTimeEdit::DefaultMinVal);
+}
+
+// With bounds on whole seconds, a typed digit may land exactly on either
+// bound but not one second beyond it.
+TEST(DateTimeEdit, DigitsWithinBoundsSetByTheProgram) {
+  TDateTimeEdit edit;
+  edit.SetMinVal(DateTimeEdit::DateTimeToJulianDay(2000, 1, 1, 0, 0, 0));
+  edit.SetMaxVal(DateTimeEdit::DateTimeToJulianDay(2000, 12, 31, 0, 0, 0));
+  const KeyRow rows[] = {
+      {"AD 2000-01-02 00:00:00", 12, Ch('1'), "AD 2000-01-01 00:00:00", 14},
+      {"AD 1999-12-31 23:59:58", 21, Ch('9'), "AD 1999-12-31 23:59:58", 21},
+      {"AD 2000-01-01 00:00:10", 20, Ch('0'), "AD 2000-01-01 00:00:00", 21},
+      {"AD 2000-12-30 00:00:00", 12, Ch('1'), "AD 2000-12-31 00:00:00", 14},
+      {"AD 2000-12-30 00:00:01", 12, Ch('1'), "AD 2000-12-30 00:00:01", 12},
+      {"AD 2000-12-31 00:00:00", 21, Ch('1'), "AD 2000-12-31 00:00:00", 21},
+      {"AD 2000-12-30 00:00:00", 21, Up, "AD 2000-12-30 00:00:01", 21},
+      {"AD 2000-12-31 00:00:00", 21, Up, "AD 2000-12-31 00:00:00", 21},
+      {"AD 2000-01-01 00:00:00", 21, Down, "AD 2000-01-01 00:00:00", 21},
+  };
+  RunRows(edit, rows, &TDateTimeEdit::JulianDay, DateTimeEdit::TextToJulianDay);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // character, sent as QTest does.
 #include <QApplication>
 #include <QFocusEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <cstddef>
@@ -74,15 +75,18 @@ inline std::string Describe(const KeyRow &row) {
   return os.str();
 }
 
-// Sets the start, presses the key and checks text and caret.
+// Sets the start, presses the key and checks text and caret, and that the
+// edit announced a change exactly when its text changed.
 inline void RunRow(TMaskedEdit &edit, const KeyRow &row) {
   SCOPED_TRACE(Describe(row));
   Enter(&edit);
   edit.SetText(QString::fromLatin1(row.start));
   ASSERT_EQ(edit.Text().toStdString(), row.start);
   edit.SetSelStart(row.caret);
+  QSignalSpy changed(&edit, &TMaskedEdit::Changed);
   Press(&edit, row.key);
   EXPECT_EQ(edit.Text().toStdString(), row.text);
+  EXPECT_EQ(changed.count(), std::string_view(row.start) == row.text ? 0 : 1) << "changes announced";
   if (row.caretAfter >= 0) {
     EXPECT_EQ(edit.SelStart(), row.caretAfter);
   }

@@ -62,16 +62,22 @@ TEST(MaskedEdit, ChangedArrivesAfterTheValuesForEveryChange) {
   });
   edit.SetText(QStringLiteral("45N30'00\""));
   EXPECT_EQ(calls, 1);
-  edit.SetText(QStringLiteral("45N30'00\"")); // the same text again
-  EXPECT_EQ(calls, 2);
+  edit.SetText(QStringLiteral("45N30'00\"")); // the same text again: no change
+  EXPECT_EQ(calls, 1);
+  edit.setText(QStringLiteral("45N30'00\"XYZ")); // masked back to the same text
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(edit.Text(), QStringLiteral("45N30'00\""));
   edit.SetSelStart(1);
   Press(&edit, Up); // stepped
-  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(calls, 2);
   edit.SetSelStart(0);
   Press(&edit, Ch('2')); // typed
-  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(calls, 3);
   Press(&edit, Ch('Q')); // refused: no change, no signal
-  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(calls, 3);
+  edit.SetSelStart(0);
+  Press(&edit, Ch('2')); // the digit that is there already
+  EXPECT_EQ(calls, 3);
   EXPECT_TRUE(upToDate);
   EXPECT_EQ(edit.Text(), QStringLiteral("26N30'00\""));
 
@@ -214,14 +220,24 @@ TEST(MaskedEdit, KeysTheEditConsumesStayWithIt) {
   TLatEdit lat;
   TDateTimeEdit era;
   era.setReadOnly(true);
-  for (TMaskedEdit *edit : std::initializer_list<TMaskedEdit *>{&lat, &era}) {
+  TTimeZone zone;
+  zone.setReadOnly(true);
+  for (TMaskedEdit *edit : std::initializer_list<TMaskedEdit *>{&lat, &era, &zone}) {
     SCOPED_TRACE(edit->metaObject()->className());
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Backspace,
                         Qt::Key_5, Qt::Key_Left}) {
+      // A read-only edit has nothing to bring back: Escape is the window's.
+      const bool kept = key != Qt::Key_Escape || !edit->isReadOnly();
+      if (key == Qt::Key_Escape) {
+        QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        shortcut.ignore(); // as the shortcut map sends it
+        QApplication::sendEvent(edit, &shortcut);
+        EXPECT_EQ(shortcut.isAccepted(), kept);
+      }
       QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
                       key == Qt::Key_5 ? QStringLiteral("5") : QString());
       QApplication::sendEvent(edit, &event);
-      EXPECT_TRUE(event.isAccepted()) << key;
+      EXPECT_EQ(event.isAccepted(), kept) << key;
     }
     // Enter and Tab belong to the window.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F5}) {
