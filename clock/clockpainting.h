@@ -7,20 +7,16 @@
 
 #include <QColor>
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
-#include <QRawFont>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 
 #include <array>
-#include <memory>
-#include <vector>
 
 class QPainter;
 
@@ -40,13 +36,6 @@ inline const QColor kBlack(0, 0, 0, 255);
 inline const QColor kWhite(255, 255, 255, 255);
 inline const QColor kHandWhite(245, 245, 245, 255);
 } // namespace colours
-
-// A transparent layer of w by h pixels (none for a negative size). A large
-// layer takes memory only for the pages that are drawn on.
-QImage NewLayer(int w, int h);
-// Gives the pages within rows top to bottom of layer back to the system.
-// The rows must be all transparent (zero); they read so afterwards.
-void ReleaseClearRows(QImage &layer, int top, int bottom);
 
 // Anti-aliased shapes as the clock draws them (the painter's hints are the
 // caller's): a rounded rectangle between two corners with its outline, a
@@ -143,67 +132,6 @@ MoonShade MoonShadeOf(double moonRadius, long double phase);
 QImage ShadeMoon(const QImage &disc, double moonRadius, long double phase);
 QImage ShadeMoon(const QImage &disc, double moonRadius, const MoonShade &shade);
 
-// The pixels one fill of a shape (a stroke, a disc) leaves on a transparent
-// picture, kept row by row. Laid over another picture (premultiplied
-// source-over) it gives the pixels drawing the shape there would give.
-class Sprite {
-public:
-  Sprite() = default;
-  // The pixels of drawn (transparent where nothing was drawn) within area.
-  Sprite(const QImage &drawn, const QRect &area);
-  bool isNull() const { return runs_.isEmpty(); }
-  // Lays the sprite over dest within clip.
-  void Overlay(QImage &dest, const QRect &clip) const;
-  // Lays the sprite's row y over row, which holds the pixels left .. right
-  // of that row.
-  void OverlayRow(QRgb *row, int y, int left, int right) const;
-  // Rectangles that hold every pixel of the sprite and few others: its rows
-  // by bands of kBandRows rows of the picture (bands 0 .. kBandRows - 1,
-  // kBandRows .. 2 * kBandRows - 1, ...), each as wide as its rows reach.
-  // A slanting stroke covers far fewer pixels this way than its bounds.
-  static constexpr int kBandRows = 8;
-  const QList<QRect> &Footprint() const { return footprint_; }
-  // The rectangle that holds every pixel of the sprite.
-  const QRect &Bounds() const { return bounds_; }
-
-private:
-  struct Run {
-    int y, x, n, first; // a row's pixels x .. x + n - 1, from pixels_[first]
-  };
-  QList<Run> runs_;
-  QList<QRgb> pixels_;
-  QList<QRect> footprint_;
-  QRect bounds_;
-};
-
-// Texts made only of characters whose glyphs a font sets one after the
-// other, without kerning or substitutions (the digits and the colon of the
-// civil time, in the usual faces): measured and drawn from a table, without
-// shaping them anew each time. The same pixels as drawing the text.
-class GlyphTable {
-public:
-  // The table for font's digits and colon; empty when the font kerns them,
-  // substitutes glyphs or lacks one.
-  void SetFont(const QFont &font);
-  // Whether text is made of the table's characters only.
-  bool Covers(const QString &text) const;
-  // For a covered text: its advance, where each character starts (from the
-  // text's start), and its glyphs placed from the origin.
-  double Width(const QString &text) const;
-  double Offset(const QString &text, qsizetype index) const;
-  QGlyphRun Run(const QString &text) const;
-  // The glyph of one covered character, placed at (x, 0): the glyph that
-  // Run gives for a text where the character starts at x.
-  QGlyphRun Single(QChar c, double x) const;
-
-private:
-  static constexpr char16_t kFirst = u'0', kLast = u':';
-  QRawFont raw_;
-  bool ok_ = false;
-  std::array<quint32, kLast - kFirst + 1> glyphs_{};
-  std::array<double, kLast - kFirst + 1> advances_{};
-};
-
 // What the hands layer shows: the Sun's place and the civil time in their
 // boxes below the centre, the hands at hour, minute and second, the hub.
 struct HandsPicture {
@@ -212,15 +140,9 @@ struct HandsPicture {
   QString sun, civil;
 };
 
-// Draws the hands layer, whole or in part. It keeps the layer's font, the
-// widths of the texts it measured last, a glyph table for the civil time,
-// the pictures of the two boxes (whose shape changes only with the width of
-// their text) and sprites of the second hand and the hub.
-//
-// Beside the layer its user keeps the layer's "under" picture: the parts
-// below the second hand, which change at most once a minute. A tick then
-// copies the under picture where the second hand was and is, and draws the
-// second hand and the hub there.
+// Draws the hands layer, whole or in part. It keeps the layer's font (made
+// once per size), the widths of the texts it measured last and the pictures
+// of the two boxes (whose shape changes only with the width of their text).
 class HandsPainter {
 public:
   // The parts, in the order they are drawn.
@@ -236,75 +158,25 @@ public:
     double sunWidth = 0.0, civilWidth = 0.0; // the texts' advances
     QImage sunImage, civilImage;             // the boxes drawn, and their places
     QPoint sunOrigin, civilOrigin;
-    // The table the civil time is set from, when it can be.
-    std::shared_ptr<const GlyphTable> civilTable;
-    QPointF civilTextOrigin; // where the civil time's baseline starts
     QPointF hourEnd, minuteEnd, secondEnd;
     // How far each part can reach (anti-aliasing and pens included).
     std::array<QRect, PartCount> bounds;
   };
-  // A painter that measures and draws every text the usual way (with
-  // shaping) when told, to check the table against.
-  explicit HandsPainter(bool shapeEveryText = false) : shapeEveryText_(shapeEveryText) {}
   Geometry Layout(const HandsPicture &picture);
-  // Draws the parts first to end - 1 that reach into clip (all of them when
-  // clip is null), clipped to it; the pixels inside clip are those of a
-  // picture of just those parts.
-  static void Paint(QPainter &painter, const Geometry &g, const QRect *clip, Part first = SunBox,
-                    Part end = PartCount);
-  // A whole new layer, and a whole new under picture.
+  // Draws the parts that reach into clip (all of them when clip is null),
+  // clipped to it; the pixels inside clip are those of the whole picture.
+  static void Paint(QPainter &painter, const Geometry &g, const QRect *clip);
+  // A whole new layer.
   static QImage Layer(const Geometry &g);
   QImage Layer(const HandsPicture &picture) { return Layer(Layout(picture)); }
-  static QImage Under(const Geometry &g);
-  // The layer from its under picture: the second hand and the hub laid
-  // over it from sprites.
-  QImage LayerOver(const QImage &under, const Geometry &g);
-  // Brings under, which shows was, to show now where the two differ (of
-  // g's size); returns the rectangles of the layer that changed (those of
-  // the under picture and the second hand's, old and new).
-  QList<QRect> Update(QImage &under, const Geometry &was, const Geometry &now);
-  // dest = face, then moon (moon holding the Moon layer's pixels within
-  // moonArea), then the layer of under and g over it (premultiplied
-  // source-over, as the painter lays one image over another), within rect,
-  // the pixels of rect's corner going to dest's pixel at. The layer's
-  // pixels are made row by row on the way and never kept. Returns whether
-  // every pixel of rect was composed and is opaque.
-  bool Compose(QImage &dest, const QPoint &at, const QImage &face, const QImage &moon, const QRect &moonArea,
-               const QImage &under, const Geometry &g, const QRect &rect);
-  // Whether Update draws the civil time's changing digits from sprites of
-  // its glyphs (found to give the painter's pixels for the font in use).
-  bool CivilTimeFromSprites() const { return glyphSpritesExact_ > 0; }
+  // Brings layer, which shows was, to show now where the two differ;
+  // returns the rectangles that changed.
+  static QList<QRect> Update(QImage &layer, const Geometry &was, const Geometry &now);
 
 private:
-  // The second hand and the hub over the layer's row y, of which row
-  // holds the pixels left .. right.
-  void OverlayTopRow(QRgb *row, int y, int left, int right, const Sprite *second) const;
-  // The sprite of g's second hand (nullptr for an empty g).
-  const Sprite *SecondSprite(const Geometry &g);
-  // A second hand ending at end drawn alone on drawn, and taken off it.
-  static Sprite SecondHandSprite(QImage &drawn, const Geometry &g, const QPointF &end);
-  // The sprites of the sixty second hands and of the hub for g's size.
-  void MakeSprites(const Geometry &g);
   double Measure(const QString &text);
-  // Redraws rect of under, cleared, from the civil box's picture and the
-  // civil time's glyphs, each a sprite, when nothing else of the under
-  // picture reaches into rect: the pixels Paint gives there. The first time
-  // for a font both are drawn and compared, and a difference keeps the
-  // painter for that font. False when rect is left to the painter.
-  bool CivilTextBySprites(QImage &under, const Geometry &now, const QRect &rect);
-  // The glyph of the civil time's character at index, drawn alone where it
-  // stands.
-  const Sprite *GlyphSprite(const Geometry &g, qsizetype index);
-  // g's hour or minute hand drawn alone, as Paint draws it; kept until the
-  // hand moves.
-  const Sprite *HandSprite(const Geometry &g, Part hand);
-  // Paints parts first .. end - 1 of g within rect, in strips of a few rows.
-  static void PaintInStrips(QPainter &p, const Geometry &g, const QRect &rect, Part first, Part end);
   // Draws g's hour, minute or second hand.
   static void DrawHand(QPainter &p, const Geometry &g, Part hand, const QPointF &end);
-  // Where the civil time changed between was and now, when only its end
-  // did; otherwise the null rectangle.
-  QRect CivilChange(const Geometry &was, const Geometry &now) const;
   struct Box {
     QRectF corners;
     double radius = -1.0;
@@ -313,41 +185,11 @@ private:
   };
   static void Prepare(Box &box, const QRectF &corners, double radius);
 
-  bool shapeEveryText_ = false;
   QFont font_;
   int fontHeight_ = -1;
-  std::shared_ptr<const GlyphTable> digits_; // for font_
-  QString lastMeasured_;
-  double lastWidth_ = 0.0;
-  double lineHeight_ = 0.0, ascent_ = 0.0;
+  double lineHeight_ = 0.0;
   QHash<QString, double> widths_;
-  // Second hands by where they end, and the hub, for one size.
-  QSize spriteSize_;
-  QHash<QPoint, Sprite> seconds_;
-  Sprite hubFill_, hubOutline_;
   Box sun_, civil_;
-  std::vector<QRgb> row_; // a row of the layer, while composing
-  // The civil time's glyphs by character and place, for the font in use;
-  // whether drawing them as sprites was found to give the painter's pixels
-  // (0 not yet tried, 1 it does, -1 it does not).
-  struct GlyphKey {
-    char16_t c;
-    double originX, originY, x;
-    friend bool operator==(const GlyphKey &, const GlyphKey &) = default;
-    friend size_t qHash(const GlyphKey &k, size_t seed) {
-      return qHashMulti(seed, k.c, k.originX, k.originY, k.x);
-    }
-  };
-  QHash<GlyphKey, Sprite> glyphSprites_;
-  int glyphSpritesExact_ = 0;
-  // The hour and minute hands' sprites and the places they were drawn for.
-  struct KeptHand {
-    QSize size;
-    QPointF centre, end;
-    double R = -1.0;
-    Sprite sprite;
-  };
-  KeptHand hands_[2];
 };
 
 // Reads a picture of the given format ("PNG", "BMP") from a file or from

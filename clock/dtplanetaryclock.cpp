@@ -3,13 +3,11 @@
 #include "clockpainting.h"
 #include "media.h"
 
-#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -331,83 +329,12 @@ void TDTCustomPlanetaryClock::Tick() {
     DrawHands();
   }
   // A hidden clock draws nothing; showing it paints it whole. The changed
-  // parts are painted at once rather than at the next turn of the event
-  // loop: a tick then wakes the program once, not twice.
-  if (!isVisible()) return;
-  const QList<QRect> rects = UpdatePicture();
-  if (rects.isEmpty() || ShowDirectly(rects)) return;
-  QRegion changed;
-  for (const QRect &r : rects) changed += r;
-  repaint(changed);
-}
-
-bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
-  // A paint of this widget draws the composed picture over what its window
-  // painted below it. Where the picture is opaque that is the picture
-  // itself, which is composed straight into the window's backing store
-  // here; the paint machinery (an event, region arithmetic, a painter on
-  // the store) is then left out of every tick.
-  if (!updatesEnabled()) return false;
-  QWidget *top = window();
-  QWindow *handle = top->windowHandle();
-  QBackingStore *store = top->backingStore();
-  if (!handle || !handle->isExposed() || !store || handle->devicePixelRatio() != 1.0) return false;
-  // Nothing else is painted here: no child, no sibling above.
-  for (const QObject *child : children())
-    if (child->isWidgetType() && static_cast<const QWidget *>(child)->isVisible()) return false;
-  if (QWidget *parent = parentWidget()) {
-    const QList<QObject *> &siblings = parent->children();
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
-      if (siblings[i]->isWidgetType()) {
-        const auto *w = static_cast<const QWidget *>(siblings[i]);
-        if (w->isVisible() && !w->isWindow() && w->geometry().intersects(geometry())) return false;
-      }
-  }
-  // What of the clock its parents leave visible, and where it lies in the
-  // window.
-  QRect clip = rect();
-  QPoint offset;
-  for (const QWidget *w = this; !w->isWindow(); w = w->parentWidget()) {
-    offset += w->pos();
-    clip &= w->parentWidget()->rect().translated(-offset);
-  }
-  for (const QRect &r : rects)
-    if (!clip.contains(r)) return false;
-  // Row by row, so that the region grows by appending.
-  QList<QRect> sorted = rects;
-  std::sort(sorted.begin(), sorted.end(), [](const QRect &a, const QRect &b) {
-    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
-  });
-  QRegion region;
-  for (const QRect &r : sorted) region += r.translated(offset);
-  store->beginPaint(region);
-  QPaintDevice *device = store->paintDevice();
-  QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-  bool opaque =
-      image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                image->format() == QImage::Format_ARGB32_Premultiplied);
-  for (const QRect &r : rects) {
-    if (!opaque) break;
-    opaque = FHandsPainter.Compose(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FMoonArea,
-                                   FHandsUnder, FHandsDrawn, r);
-  }
-  store->endPaint();
-  // Where the picture is not opaque, a paint draws it over the window's
-  // background, and over what was composed here.
-  if (!opaque) return false;
-  // On an X server the pixels go straight to the window; Qt knows the
-  // store changed there (beginPaint) and sends it along with any flush of
-  // its own.
-  QList<QRect> shown = sorted;
-  for (QRect &r : shown) r.translate(offset);
-  if (!FWindowPixels.Send(handle, *image, shown)) store->flush(region, handle);
-  return true;
+  // parts are marked for Qt to paint and flush.
+  if (isVisible()) Refresh();
 }
 
 void TDTCustomPlanetaryClock::Refresh() {
-  const QList<QRect> changed = UpdatePicture();
-  if (isVisible())
-    for (const QRect &r : changed) update(r);
+  for (const QRect &r : UpdatePicture()) update(r);
 }
 
 void TDTCustomPlanetaryClock::ReportFailure(QString &last, const QString &message) noexcept {
@@ -436,7 +363,7 @@ void TDTCustomPlanetaryClock::TimerTick() {
 
 bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
   return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) &&
-         FMoonSquare.size() == FMoonArea.size() && FHandsUnder.size() == size &&
+         FMoonSquare.size() == FMoonArea.size() && FHandsLayer.size() == size &&
          FHandsDrawn.picture.size == size;
 }
 
@@ -487,32 +414,32 @@ const QImage &TDTCustomPlanetaryClock::FaceLayer() const {
   return FFaceLayer;
 }
 
-const QImage &TDTCustomPlanetaryClock::MoonLayer() const {
+QImage TDTCustomPlanetaryClock::MoonLayer() const {
   const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
-  const QSize size(std::max(width(), 0), std::max(height(), 0));
-  if (FMoonLayer.isNull() || FMoonLayer.size() != size) {
-    FMoonLayer = NewLayer(size.width(), size.height());
-    const QRect r = FMoonArea.intersected(FMoonLayer.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      std::copy_n(reinterpret_cast<const QRgb *>(FMoonSquare.constScanLine(y - FMoonArea.top())) +
-                      (r.left() - FMoonArea.left()),
-                  r.width(), reinterpret_cast<QRgb *>(FMoonLayer.scanLine(y)) + r.left());
-  }
-  return FMoonLayer;
+  QImage layer(FFaceLayer.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  QPainter p(&layer);
+  p.drawImage(FMoonArea.topLeft(), FMoonSquare);
+  return layer;
 }
 
 const QImage &TDTCustomPlanetaryClock::HandsLayer() const {
-  auto *self = const_cast<TDTCustomPlanetaryClock *>(this);
-  self->Refresh();
-  FHandsLayer = self->FHandsPainter.LayerOver(FHandsUnder, FHandsDrawn);
+  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
   return FHandsLayer;
+}
+
+void TDTCustomPlanetaryClock::Compose(QPainter &p) const {
+  p.drawImage(0, 0, FFaceLayer);
+  p.drawImage(FMoonArea.topLeft(), FMoonSquare);
+  p.drawImage(0, 0, FHandsLayer);
 }
 
 QImage TDTCustomPlanetaryClock::ComposedImage() const {
   const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
-  QImage composed = NewLayer(FFaceLayer.width(), FFaceLayer.height());
-  const_cast<TDTCustomPlanetaryClock *>(this)->FHandsPainter.Compose(
-      composed, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn, composed.rect());
+  QImage composed(FFaceLayer.size(), QImage::Format_ARGB32_Premultiplied);
+  composed.fill(Qt::transparent);
+  QPainter p(&composed);
+  Compose(p);
   return composed;
 }
 
@@ -533,23 +460,8 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     for (const QRect &r : UpdatePicture()) later += r;
     later -= event->region();
     if (!later.isEmpty()) update(later);
-    // One rectangle at a time, composed for the paint in bands of a few
-    // rows: an image drawn without a clip of many rectangles keeps the
-    // painter on its simple path (such a clip hands the work to threads).
     QPainter p(this);
-    constexpr int kBandRows = 16;
-    QImage band;
-    for (const QRect &r : event->region()) {
-      for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
-        const QRect part(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
-        if (band.width() != part.width() || band.height() != part.height())
-          band = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);
-        band.fill(Qt::transparent);
-        FHandsPainter.Compose(band, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder,
-                              FHandsDrawn, part);
-        p.drawImage(part.topLeft(), band);
-      }
-    }
+    Compose(p);
     FPaintError.clear();
   } catch (const std::exception &e) {
     ReportFailure(FPaintError,
@@ -567,7 +479,8 @@ void TDTCustomPlanetaryClock::DrawFace() {
   const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
   // The face is drawn afresh, so the old one goes first.
   FFaceLayer = QImage();
-  QImage work = NewLayer(W, H);
+  QImage work(std::max(W, 0), std::max(H, 0), QImage::Format_ARGB32_Premultiplied);
+  work.fill(Qt::transparent);
   if (r > 0) {
     const double R = r;
     {
@@ -684,9 +597,9 @@ void TDTCustomPlanetaryClock::DrawMoon() {
     ReportFailure(FMoonError, error);
     const QRect area = MoonRect();
     if (FMoonArea != area || FMoonSquare.size() != area.size()) {
-      FMoonSquare = NewLayer(area.width(), area.height());
+      FMoonSquare = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+      FMoonSquare.fill(Qt::transparent);
       FMoonArea = area;
-      FMoonLayer = QImage();
     }
     return;
   }
@@ -694,7 +607,8 @@ void TDTCustomPlanetaryClock::DrawMoon() {
   FMoonError.clear();
   const MoonShade shade = MoonShadeOf(m, FMoonPhase);
   const QRect area = MoonRect();
-  QImage work = NewLayer(area.width(), area.height());
+  QImage work(area.size(), QImage::Format_ARGB32_Premultiplied);
+  work.fill(Qt::transparent);
   if (!disc.isNull()) {
     const QImage moon = ShadeMoon(disc, m, shade);
     QPainter p(&work);
@@ -702,7 +616,6 @@ void TDTCustomPlanetaryClock::DrawMoon() {
   }
   FMoonSquare = work;
   FMoonArea = area;
-  FMoonLayer = QImage();
   FMoonShade = shade;
 }
 
@@ -720,11 +633,11 @@ void TDTCustomPlanetaryClock::DrawHands() {
 void TDTCustomPlanetaryClock::UpdateHands(bool whole, QList<QRect> &dirty) {
   FShown.size = QSize(std::max(width(), 0), std::max(height(), 0));
   HandsPainter::Geometry now = FHandsPainter.Layout(FShown);
-  if (whole || FHandsUnder.size() != FShown.size || FHandsDrawn.picture.size != FShown.size) {
-    FHandsUnder = HandsPainter::Under(now);
+  if (whole || FHandsLayer.size() != FShown.size || FHandsDrawn.picture.size != FShown.size) {
+    FHandsLayer = HandsPainter::Layer(now);
     dirty << QRect(QPoint(0, 0), FShown.size);
   } else {
-    dirty << FHandsPainter.Update(FHandsUnder, FHandsDrawn, now);
+    dirty << HandsPainter::Update(FHandsLayer, FHandsDrawn, now);
   }
   FHandsDrawn = std::move(now);
 }

@@ -5,13 +5,12 @@
 // once a second.
 //
 // The picture is made of three layers, each brought up to date only when
-// one of its inputs has changed, and only where it changed: the face
-// (rulers, date, style, language; rebuilt whole), the Moon (its shading)
-// and the hands (the second hand and the civil time every tick, the other
-// hands and the Sun's place when they move). The composed picture is kept
-// too; a tick recomposes and repaints only the rectangles that changed.
-// Layers are brought up to date when the clock is painted or a layer is
-// read, so several changes at once (a new hour, start-up) cost one rebuild.
+// one of its inputs has changed: the face (rulers, date, style, language;
+// rebuilt whole), the Moon (redrawn when its shading changes) and the hands
+// (redrawn where a part moved or its text changed). A tick marks the
+// rectangles that changed for Qt to paint. Layers are brought up to date
+// when the clock is painted or a layer is read, so several changes at once
+// (a new hour, start-up) cost one rebuild.
 //
 // Use:
 //   auto *clock = new TDTPlanetaryClock(parent);
@@ -25,7 +24,6 @@
 #include "astro/extended.h"
 #include "bellsink.h"
 #include "clockpainting.h"
-#include "xwindowpixels.h"
 
 #include <QImage>
 #include <QList>
@@ -152,11 +150,9 @@ public:
   // The three layers, and the picture that paint shows (the layers
   // composed, transparent outside the disc), each brought up to date first.
   const QImage &FaceLayer() const;
-  const QImage &MoonLayer() const;
+  QImage MoonLayer() const;
   const QImage &HandsLayer() const;
   QImage ComposedImage() const;
-  // Ticks whose pixels went straight to the window on an X server.
-  int TicksSentToX() const { return FWindowPixels.Sent(); }
 
   // One tick as the timer runs it: recalculation, then (while the clock is
   // shown) the layers brought up to date and the changed parts repainted.
@@ -184,11 +180,8 @@ private:
   QList<QRect> UpdatePicture();
   // The same, and the changed rectangles repainted while the clock is shown.
   void Refresh();
-  // Puts the composed picture within rects straight into the window's
-  // backing store and sends them to the screen, without a paint event, when
-  // that gives exactly the pixels a paint would; false (nothing shown) when
-  // it cannot.
-  bool ShowDirectly(const QList<QRect> &rects);
+  // Draws the layers, face, Moon and hands, one over the other.
+  void Compose(QPainter &p) const;
   // The hands layer for FShown: rebuilt whole, or only where it changed
   // (the rectangles are added to dirty).
   void UpdateHands(bool whole, QList<QRect> &dirty);
@@ -229,13 +222,11 @@ private:
   TClockStyle FStyle = stlMidNightRoman;
   QImage FFaceLayer;
   // The Moon layer is transparent but for the Moon's square: that square is
-  // kept (FMoonSquare, covering FMoonArea); the whole layer is made only
-  // when it is read.
+  // kept (FMoonSquare, covering FMoonArea).
   QImage FMoonSquare;
   QRect FMoonArea;
-  mutable QImage FMoonLayer;
   bool FEnabled = false;
-  mutable QImage FHandsLayer; // made when read
+  QImage FHandsLayer;
   QTimer *FTimer = nullptr;
   bool FRedrawAll = false;
   QString FHourRulerName;
@@ -274,10 +265,8 @@ private:
   orvatide::MoonShade FMoonShade;               // of the Moon layer
   orvatide::HandsPicture FShown;                // the time and texts to show
   orvatide::HandsPainter::Geometry FHandsDrawn; // what the hands layer shows
-  QImage FHandsUnder;                           // its parts below the second hand
   orvatide::HandsPainter FHandsPainter;
-  orvatide::XWindowPixels FWindowPixels; // ticks shown on an X server
-  bool FMoonFailed = false;              // the last Moon could not be drawn
+  bool FMoonFailed = false; // the last Moon could not be drawn
   // While set, a change schedules no repaint of its own (a tick repaints
   // what changed once it has run).
   bool FHoldRepaints = false;

@@ -222,8 +222,8 @@ TEST(ClockResize, TheNextPaintRebuildsEveryLayerAtTheNewSize) {
   EXPECT_GE(c.moons, 1);
   EXPECT_EQ(c.hands, 1);
   EXPECT_EQ(spy.count(), 1);
-  for (const QImage *layer : {&c.FaceLayer(), &c.MoonLayer(), &c.HandsLayer()})
-    EXPECT_EQ(layer->size(), QSize(200, 160));
+  for (const QImage &layer : {c.FaceLayer(), c.MoonLayer(), c.HandsLayer()})
+    EXPECT_EQ(layer.size(), QSize(200, 160));
   c.ResetCounts();
   rig.Repaint(); // a plain paint rebuilds nothing
   EXPECT_EQ(c.faces + c.moons + c.hands + c.changes, 0);

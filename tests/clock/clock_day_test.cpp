@@ -92,7 +92,8 @@ public:
 
     const int cx = size.width() / 2, cy = size.height() / 2, r = std::min(cx, cy);
     const double m = 0.15 * r;
-    moon = orvatide::NewLayer(size.width(), size.height());
+    moon = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    moon.fill(Qt::transparent);
     {
       QPainter p(&moon);
       p.drawImage(orvatide::nint(cx - 0.4 * r - m), orvatide::nint(cy - m),
@@ -130,7 +131,7 @@ public:
 private:
   std::shared_ptr<BellLog> bells_ = std::make_shared<BellLog>();
   FaceKey faceKey_;
-  orvatide::HandsPainter handsPainter_{true};
+  orvatide::HandsPainter handsPainter_;
 };
 
 // The first pixel where two pictures differ, as text.
@@ -243,8 +244,8 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
              << now.Hour << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
     }
 
-    // What the window shows after every tick (a tick composes its changes
-    // straight into the window's store): the picture over the window's
+    // What the window shows after every tick (Qt painted the changed
+    // rectangles into the window's store): the picture over the window's
     // background.
     const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
     QImage expected(screen.size(), screen.format());
@@ -283,9 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A tick puts the clock's changes straight into the window's store when
-// nothing else is painted there; a widget above the clock, beside it or in
-// it must still show over it. After some ticks the window must hold what
+// A tick repaints only what changed; a widget above the clock, beside it or
+// in it must still show over it. After some ticks the window must hold what
 // painting every widget anew gives.
 enum class Cover { Nothing, SiblingOver, SiblingBeside, Child };
 
@@ -346,12 +346,6 @@ TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
     time->Set(Plus(start, step));
     clock->Tick();
     QApplication::processEvents();
-  }
-  // On an X server the screen is the server's copy of the window, and the
-  // uncovered clock sends its ticks there itself.
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && GetParam() != Cover::SiblingOver &&
-      GetParam() != Cover::Child) {
-    EXPECT_GT(clock->TicksSentToX(), 10);
   }
   const QImage whole = window.grab().toImage();
   EXPECT_TRUE(ScreenShows(window, whole));

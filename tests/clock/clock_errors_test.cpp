@@ -66,7 +66,7 @@ TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce)
     for (int s = 1; s <= 5; ++s) {
       rig.time->Set(At(2015, 4, 2, 9, 0, s));
       FireTimer(*rig.clock);
-      EXPECT_EQ(rig.clock->MoonLayer().cacheKey(), before.cacheKey()); // the very same layer
+      EXPECT_EQ(rig.clock->MoonLayer(), before); // the layer as it was
     }
     EXPECT_EQ(rig.clock->moons, 5);
     EXPECT_EQ(changes.count(), 5); // and the clock ran on
@@ -78,7 +78,7 @@ TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce)
     orvatide::SetMoonPicturePath(QString());
     rig.time->Set(At(2015, 4, 2, 9, 0, 6));
     FireTimer(*rig.clock);
-    EXPECT_NE(rig.clock->MoonLayer().cacheKey(), before.cacheKey());
+    EXPECT_NE(rig.clock->MoonLayer(), before);
     EXPECT_GT(qAlpha(rig.clock->MoonLayer().pixel(68 + 40, 128 + 22)), 200); // lit part of the Moon
     orvatide::SetMoonPicturePath(path);
     rig.time->Set(At(2015, 4, 3, 9, 0, 7));
