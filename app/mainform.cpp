@@ -3,7 +3,7 @@
 #include "app/autostart.h"
 #include "app/services.h"
 
-#include "clock/clockpainting.h"
+#include "clock/clockpixels.h"
 
 #include <QAction>
 #include <QBitmap>

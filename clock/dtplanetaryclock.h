@@ -23,15 +23,11 @@
 #include "astro/apparent.h"
 #include "astro/extended.h"
 #include "bellsink.h"
-#include "clockpainting.h"
 
-#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
-class QPainter;
 
 #include <functional>
 #include <memory>
@@ -40,6 +36,9 @@ class QPainter;
 class QTimer;
 
 namespace orvatide {
+
+class ClockPicture;
+class ClockView;
 
 // Where the clock reports a failure that stops a tick, a paint or the Moon
 // picture (the clock keeps running). The program routes it to its own error
@@ -147,13 +146,6 @@ public:
   DTPlanetaryClock::ClockTimeSource &TimeSource() const { return *FTimeSource; }
   void SetBellSink(std::unique_ptr<orvatide::BellSink> sink);
 
-  // The three layers, and the picture that paint shows (the layers
-  // composed, transparent outside the disc), each brought up to date first.
-  const QImage &FaceLayer() const;
-  QImage MoonLayer() const;
-  const QImage &HandsLayer() const;
-  QImage ComposedImage() const;
-
   // One tick as the timer runs it: recalculation, then (while the clock is
   // shown) the layers brought up to date and the changed parts repainted.
   void Tick();
@@ -175,19 +167,12 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  // Brings the layers and the composed picture up to date; returns the
-  // rectangles of the picture that changed.
+  friend class orvatide::ClockView;
+  // Brings the layers up to date; returns the rectangles of the picture
+  // that changed.
   QList<QRect> UpdatePicture();
-  // The same, and the changed rectangles repainted while the clock is shown.
+  // The same, and the changed rectangles marked for Qt to paint.
   void Refresh();
-  // Draws the layers, face, Moon and hands, one over the other.
-  void Compose(QPainter &p) const;
-  // The hands layer for FShown: rebuilt whole, or only where it changed
-  // (the rectangles are added to dirty).
-  void UpdateHands(bool whole, QList<QRect> &dirty);
-  // The square of the Moon picture for the current size, or for size.
-  QRect MoonRect() const;
-  static QRect MoonRectFor(const QSize &size);
   // A layer changed outside a tick: paint again.
   void InvalidateFace();
   void InvalidateMoon();
@@ -206,7 +191,6 @@ private:
   void RingAlarm();
   void UpdateTimer();
   void TimerTick();
-  bool LayersHaveSize(const QSize &size) const;
   // Reports message through the clock error sink unless it is the one last
   // reported from the same place (last), which then holds it.
   static void ReportFailure(QString &last, const QString &message) noexcept;
@@ -220,13 +204,7 @@ private:
   Extended FTransit = 0.0L;
   Extended FSunset = 0.0L;
   TClockStyle FStyle = stlMidNightRoman;
-  QImage FFaceLayer;
-  // The Moon layer is transparent but for the Moon's square: that square is
-  // kept (FMoonSquare, covering FMoonArea).
-  QImage FMoonSquare;
-  QRect FMoonArea;
   bool FEnabled = false;
-  QImage FHandsLayer;
   QTimer *FTimer = nullptr;
   bool FRedrawAll = false;
   QString FHourRulerName;
@@ -260,13 +238,8 @@ private:
   bool FSaturnAlarm = false, FJupiterAlarm = false, FMarsAlarm = false, FSunAlarm = false,
        FVenusAlarm = false, FMercuryAlarm = false, FMoonAlarm = false;
 
-  // What each layer shows; what is out of date.
-  bool FFaceStale = true, FMoonStale = true;
-  orvatide::MoonShade FMoonShade;               // of the Moon layer
-  orvatide::HandsPicture FShown;                // the time and texts to show
-  orvatide::HandsPainter::Geometry FHandsDrawn; // what the hands layer shows
-  orvatide::HandsPainter FHandsPainter;
-  bool FMoonFailed = false; // the last Moon could not be drawn
+  // The layers, what they show and which are out of date.
+  std::unique_ptr<orvatide::ClockPicture> FPicture;
   // While set, a change schedules no repaint of its own (a tick repaints
   // what changed once it has run).
   bool FHoldRepaints = false;

@@ -9,7 +9,11 @@
 // steps of nearly five minutes, so that every hour of the day is seen too,
 // as a clock sees it after a pause.
 #include "clock_fixture.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
+#include "moonlayer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -85,7 +89,7 @@ public:
       fresh.SetLongitude(kLongitude);
       fresh.SetStyle(clock.Style());
       fresh.SetLanguage(clock.Language());
-      face = fresh.FaceLayer();
+      face = orvatide::ClockView(fresh).FaceLayer();
       ASSERT_EQ(FaceKeyOf(fresh), key);
       faceKey_ = key;
     }
@@ -109,13 +113,12 @@ public:
     in.Language = int(clock.Language());
     const DTPlanetaryClock::RecalcResult res = DTPlanetaryClock::Recalculate(in);
     orvatide::HandsPicture shown;
-    shown.size = size;
     shown.hour = res.Hour;
     shown.minute = res.Minute;
     shown.second = res.Second;
     shown.sun = QString::fromStdString(res.SunPosition);
     shown.civil = QString::fromStdString(res.CivilTimeText);
-    hands = handsPainter_.Layer(shown); // every text shaped
+    hands = handsPainter_.Layer(orvatide::FaceGeometry::For(size), shown);
 
     // Composed by the painter: the face, then the Moon and the hands over it.
     composed = face.copy();
@@ -233,13 +236,15 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
     dates += clock->Day() != day;
 
     reference.Build(*clock, now);
-    const QImage kept = clock->ComposedImage();
+    const QImage kept = orvatide::ClockView(*clock).ComposedImage();
     if (kept != reference.composed) {
       // Which layer went wrong says more than the composed picture.
-      EXPECT_EQ(clock->FaceLayer(), reference.face) << FirstDifference(clock->FaceLayer(), reference.face);
-      EXPECT_EQ(clock->MoonLayer(), reference.moon) << FirstDifference(clock->MoonLayer(), reference.moon);
-      EXPECT_EQ(clock->HandsLayer(), reference.hands)
-          << FirstDifference(clock->HandsLayer(), reference.hands);
+      EXPECT_EQ(orvatide::ClockView(*clock).FaceLayer(), reference.face)
+          << FirstDifference(orvatide::ClockView(*clock).FaceLayer(), reference.face);
+      EXPECT_EQ(orvatide::ClockView(*clock).MoonLayer(), reference.moon)
+          << FirstDifference(orvatide::ClockView(*clock).MoonLayer(), reference.moon);
+      EXPECT_EQ(orvatide::ClockView(*clock).HandsLayer(), reference.hands)
+          << FirstDifference(orvatide::ClockView(*clock).HandsLayer(), reference.hands);
       FAIL() << "the kept picture differs " << FirstDifference(kept, reference.composed) << " after "
              << now.Hour << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
     }

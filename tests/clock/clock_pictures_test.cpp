@@ -1,7 +1,11 @@
 // The layers as pictures, probed pixel by pixel (fonts differ between
 // machines, so whole pictures are not compared).
 #include "clock_fixture.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
+#include "moonlayer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,15 +24,15 @@ const QColor kHandWhite(245, 245, 245);
 
 TEST(ClockPictures, TransparentOutsideTheDisc) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0));
-  const QImage composed = rig.clock->ComposedImage();
+  const QImage composed = orvatide::ClockView(*rig.clock).ComposedImage();
   ASSERT_EQ(composed.size(), QSize(300, 300));
   for (QPoint p : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(40, 40)})
     EXPECT_EQ(qAlpha(composed.pixel(p)), 0) << p.x() << "," << p.y();
   // Inside the disc everything is opaque: rim, dial.
   for (QPoint p : {QPoint(150, 5), QPoint(150, 30), QPoint(295, 150)})
     EXPECT_EQ(qAlpha(composed.pixel(p)), 255) << p.x() << "," << p.y();
-  EXPECT_EQ(qAlpha(rig.clock->MoonLayer().pixel(20, 150)), 0);
-  EXPECT_EQ(qAlpha(rig.clock->HandsLayer().pixel(20, 150)), 0);
+  EXPECT_EQ(qAlpha(orvatide::ClockView(*rig.clock).MoonLayer().pixel(20, 150)), 0);
+  EXPECT_EQ(qAlpha(orvatide::ClockView(*rig.clock).HandsLayer().pixel(20, 150)), 0);
 }
 
 TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
@@ -44,7 +48,7 @@ TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
   };
   for (const Case &k : cases) {
     ClockRig rig(k.at, k.latitude);
-    const QImage &face = rig.clock->FaceLayer();
+    const QImage &face = orvatide::ClockView(*rig.clock).FaceLayer();
     // Just left of the centre, clear of the date badge and the Moon window.
     EXPECT_TRUE(Near(face.pixel(140, 150), k.centre, 30)) << k.latitude;
     // The dial's edge is dial blue.
@@ -70,7 +74,7 @@ TEST(ClockPictures, LuckyNumbersOfThePeriodRulerAreGold) {
   for (const Case &k : cases) {
     ClockRig rig(k.at);
     rig.clock->SetStyle(k.style);
-    const QImage &face = rig.clock->FaceLayer();
+    const QImage &face = orvatide::ClockView(*rig.clock).FaceLayer();
     for (int i = 1; i <= 12; ++i) {
       const QPoint mark = OnDial(150, 150, 30.0 * i, 0.8 * 150);
       const bool gold = std::find(k.goldMarks.begin(), k.goldMarks.end(), i) != k.goldMarks.end();
@@ -143,7 +147,7 @@ TEST(ClockPictures, TheMoonPictureIsDecodedAndScaledOnlyOncePerSize) {
 
 TEST(ClockPictures, TheMoonSitsInItsWindow) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0)); // a waxing gibbous Moon (phase about 0.4)
-  const QImage layer = rig.clock->MoonLayer();
+  const QImage layer = orvatide::ClockView(*rig.clock).MoonLayer();
   ASSERT_EQ(layer.size(), QSize(300, 300));
   ASSERT_GT(rig.clock->MoonPhase(), 0.3L);
   ASSERT_LT(rig.clock->MoonPhase(), 0.5L);
@@ -158,7 +162,7 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
   // 80 N in midsummer: the hands show civil time. 03:30 and 15:30 look alike.
   for (int hour : {3, 15}) {
     ClockRig rig(At(2015, 6, 21, hour, 30, 0), 80.0, 15.0, 1.0);
-    const QImage &hands = rig.clock->HandsLayer();
+    const QImage &hands = orvatide::ClockView(*rig.clock).HandsLayer();
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3)) << hour;  // hour hand
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 180.0, 0.62 * 150)), kHandWhite, 3)) << hour; // minute hand
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 0.0, 0.7 * 150)), kGold, 3)) << hour;         // second hand
@@ -171,8 +175,10 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
   }
   // The seconds move the second hand only.
   ClockRig rig(At(2015, 6, 21, 3, 30, 15), 80.0, 15.0, 1.0);
-  EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
-  EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3));
+  EXPECT_TRUE(
+      Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
+  EXPECT_TRUE(Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)),
+                   kHandWhite, 3));
 }
 
 // The hands layer brought up to date second by second equals the layer
@@ -187,7 +193,7 @@ TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
                            Stretch{{300, 300}, 5, 58, 50, 80}, Stretch{{260, 300}, 9, 59, 57, 5}}) {
     orvatide::HandsPainter painter, whole;
     orvatide::HandsPicture picture;
-    picture.size = s.size;
+    const orvatide::FaceGeometry face = orvatide::FaceGeometry::For(s.size);
     picture.sun = QStringLiteral("10Ar37'05\"");
     auto at = [&](int step) {
       const int t = s.hour * 3600 + s.minute * 60 + s.second + step;
@@ -195,14 +201,14 @@ TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
       picture.minute = t / 60 % 60;
       picture.second = t % 60;
       picture.civil = QString::asprintf("%d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
-      return painter.Layout(picture);
+      return painter.Layout(face, picture);
     };
     orvatide::HandsPainter::Geometry was = at(0);
     QImage layer = orvatide::HandsPainter::Layer(was);
     for (int step = 1; step <= s.seconds; ++step) {
       orvatide::HandsPainter::Geometry now = at(step);
       orvatide::HandsPainter::Update(layer, was, now);
-      ASSERT_EQ(layer, whole.Layer(picture)) << picture.civil.toStdString();
+      ASSERT_EQ(layer, whole.Layer(face, picture)) << picture.civil.toStdString();
       was = std::move(now);
     }
   }
@@ -212,7 +218,7 @@ TEST(ClockPictures, AWideControlKeepsARoundFaceInTheMiddle) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0));
   rig.clock->resize(400, 200);
   rig.Repaint();
-  const QImage &face = rig.clock->FaceLayer();
+  const QImage &face = orvatide::ClockView(*rig.clock).FaceLayer();
   EXPECT_EQ(qAlpha(face.pixel(60, 100)), 0);
   EXPECT_EQ(qAlpha(face.pixel(340, 100)), 0);
   EXPECT_EQ(qAlpha(face.pixel(200, 3)), 255);
