@@ -397,8 +397,14 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     for (const QRect &r : UpdatePicture()) later += r;
     later -= event->region();
     if (!later.isEmpty()) update(later);
+    // One rectangle at a time: an image drawn within one rectangle is
+    // blended straight, where a clip of several would have the painter
+    // split the work among threads.
     QPainter p(this);
-    FPicture->Compose(p);
+    for (const QRect &r : event->region()) {
+      p.setClipRect(r);
+      FPicture->Compose(p);
+    }
     FPaintError.clear();
   } catch (const std::exception &e) {
     ReportFailure(FPaintError,
