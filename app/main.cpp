@@ -4,7 +4,7 @@
 #include "app/platform.h"
 #include "app/services.h"
 #include "app/singleinstance.h"
-#include "clock/clockpainting.h"
+#include "clock/clockpixels.h"
 #include "clock/dtplanetaryclock.h"
 #include "clock/soundeffectbells.h"
 

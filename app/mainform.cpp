@@ -6,7 +6,7 @@
 #include "app/setupform.h"
 #include "online/inifile.h"
 
-#include "clock/clockpainting.h"
+#include "clock/clockpixels.h"
 
 #include <QAction>
 #include <QBitmap>

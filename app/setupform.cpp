@@ -9,7 +9,7 @@
 #include "app/soundplayer.h"
 #include "clock/astro/angles.h"
 #include "clock/astro/sun.h"
-#include "clock/clockpainting.h"
+#include "clock/clockpixels.h"
 #include "clock/dtplanetaryclock.h"
 #include "controls/datetimeedit.h"
 #include "controls/formats/angleformats.h"

@@ -1,6 +1,7 @@
 // The clock's running costs at 300 by 300 pixels: one tick (recalculation,
 // Moon, hands and composition) and one rebuild of the face.
 // Targets (Release): a tick under 2 ms, a face under 15 ms.
+#include "clockview.h"
 #include "dtplanetaryclock.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void BM_ClockTick300(benchmark::State &state) {
   for (auto _ : state) {
     rig.NextSecond();
     rig.clock->Tick();
-    QImage composed = rig.clock->ComposedImage();
+    QImage composed = orvatide::ClockView(*rig.clock).ComposedImage();
     benchmark::DoNotOptimize(composed.constBits());
   }
 }
@@ -65,7 +66,7 @@ void BM_ClockFace300(benchmark::State &state) {
   Rig rig;
   for (auto _ : state) {
     rig.clock->RebuildFace();
-    benchmark::DoNotOptimize(rig.clock->FaceLayer().constBits());
+    benchmark::DoNotOptimize(orvatide::ClockView(*rig.clock).FaceLayer().constBits());
   }
 }
 BENCHMARK(BM_ClockFace300)->Unit(benchmark::kMicrosecond);

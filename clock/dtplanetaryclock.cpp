@@ -1,15 +1,13 @@
 #include "dtplanetaryclock.h"
 
-#include "clockpainting.h"
+#include "clockpicture.h"
 #include "media.h"
 
-#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -17,30 +15,13 @@
 #include <exception>
 
 using namespace orvatide;
-using namespace orvatide::colours;
 using DTPlanetaryClock::TColor;
 
 namespace {
 
-const QString kSans = QStringLiteral("Sans");
-const QString kTimes = QStringLiteral("Times");
-
-// Height of the rim's light above the face's centre, in radii: low, so that
-// the light grazes the rim and the band reads as a grey bezel under white
-// text.
-constexpr double kLightHeight = 0.15;
-
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
-
 orvatide::ClockErrorSink &errorSink() {
   static orvatide::ClockErrorSink sink; // GUI thread only
   return sink;
-}
-
-QString UpperAscii(QString s) {
-  for (QChar &c : s)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-  return s;
 }
 
 } // namespace
@@ -74,7 +55,10 @@ TDTCustomPlanetaryClock::TDTCustomPlanetaryClock(QWidget *parent)
 TDTCustomPlanetaryClock::TDTCustomPlanetaryClock(
     QWidget *parent, std::unique_ptr<DTPlanetaryClock::ClockTimeSource> timeSource,
     std::unique_ptr<orvatide::BellSink> bells)
-    : QWidget(parent), FTimeSource(std::move(timeSource)), FBells(std::move(bells)) {
+    : QWidget(parent),
+      FPicture(std::make_unique<ClockPicture>()),
+      FTimeSource(std::move(timeSource)),
+      FBells(std::move(bells)) {
   InitMediaResources();
   if (!FTimeSource) FTimeSource = std::make_unique<DTPlanetaryClock::SystemTimeSource>();
   if (!FBells) FBells = MakeDefaultBellSink();
@@ -192,18 +176,17 @@ void TDTCustomPlanetaryClock::SetMoonPhase(Extended value) {
   if (value == FMoonPhase) return;
   FMoonPhase = value;
   // The phase moves every second, the picture about every two minutes.
-  const int r = std::min(width() / 2, height() / 2);
-  if (FMoonFailed || MoonShadeOf(0.15 * r, FMoonPhase) != FMoonShade) InvalidateMoon();
+  if (FPicture->MoonChanges(FMoonPhase)) InvalidateMoon();
 }
 
 void TDTCustomPlanetaryClock::InvalidateFace() {
-  FFaceStale = true;
+  FPicture->faceStale = true;
   if (!FHoldRepaints) update();
 }
 
 void TDTCustomPlanetaryClock::InvalidateMoon() {
-  FMoonStale = true;
-  if (!FHoldRepaints) update(MoonRect());
+  FPicture->moonStale = true;
+  if (!FHoldRepaints) update(FPicture->Geometry().moonArea);
 }
 
 // The bell of a new period ruler whose alarm is ticked: Bell1 when the
@@ -331,83 +314,12 @@ void TDTCustomPlanetaryClock::Tick() {
     DrawHands();
   }
   // A hidden clock draws nothing; showing it paints it whole. The changed
-  // parts are painted at once rather than at the next turn of the event
-  // loop: a tick then wakes the program once, not twice.
-  if (!isVisible()) return;
-  const QList<QRect> rects = UpdatePicture();
-  if (rects.isEmpty() || ShowDirectly(rects)) return;
-  QRegion changed;
-  for (const QRect &r : rects) changed += r;
-  repaint(changed);
-}
-
-bool TDTCustomPlanetaryClock::ShowDirectly(const QList<QRect> &rects) {
-  // A paint of this widget draws the composed picture over what its window
-  // painted below it. Where the picture is opaque that is the picture
-  // itself, which is composed straight into the window's backing store
-  // here; the paint machinery (an event, region arithmetic, a painter on
-  // the store) is then left out of every tick.
-  if (!updatesEnabled()) return false;
-  QWidget *top = window();
-  QWindow *handle = top->windowHandle();
-  QBackingStore *store = top->backingStore();
-  if (!handle || !handle->isExposed() || !store || handle->devicePixelRatio() != 1.0) return false;
-  // Nothing else is painted here: no child, no sibling above.
-  for (const QObject *child : children())
-    if (child->isWidgetType() && static_cast<const QWidget *>(child)->isVisible()) return false;
-  if (QWidget *parent = parentWidget()) {
-    const QList<QObject *> &siblings = parent->children();
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
-      if (siblings[i]->isWidgetType()) {
-        const auto *w = static_cast<const QWidget *>(siblings[i]);
-        if (w->isVisible() && !w->isWindow() && w->geometry().intersects(geometry())) return false;
-      }
-  }
-  // What of the clock its parents leave visible, and where it lies in the
-  // window.
-  QRect clip = rect();
-  QPoint offset;
-  for (const QWidget *w = this; !w->isWindow(); w = w->parentWidget()) {
-    offset += w->pos();
-    clip &= w->parentWidget()->rect().translated(-offset);
-  }
-  for (const QRect &r : rects)
-    if (!clip.contains(r)) return false;
-  // Row by row, so that the region grows by appending.
-  QList<QRect> sorted = rects;
-  std::sort(sorted.begin(), sorted.end(), [](const QRect &a, const QRect &b) {
-    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
-  });
-  QRegion region;
-  for (const QRect &r : sorted) region += r.translated(offset);
-  store->beginPaint(region);
-  QPaintDevice *device = store->paintDevice();
-  QImage *image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-  bool opaque =
-      image && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                image->format() == QImage::Format_ARGB32_Premultiplied);
-  for (const QRect &r : rects) {
-    if (!opaque) break;
-    opaque = FHandsPainter.Compose(*image, r.topLeft() + offset, FFaceLayer, FMoonSquare, FMoonArea,
-                                   FHandsUnder, FHandsDrawn, r);
-  }
-  store->endPaint();
-  // Where the picture is not opaque, a paint draws it over the window's
-  // background, and over what was composed here.
-  if (!opaque) return false;
-  // On an X server the pixels go straight to the window; Qt knows the
-  // store changed there (beginPaint) and sends it along with any flush of
-  // its own.
-  QList<QRect> shown = sorted;
-  for (QRect &r : shown) r.translate(offset);
-  if (!FWindowPixels.Send(handle, *image, shown)) store->flush(region, handle);
-  return true;
+  // parts are marked for Qt to paint and flush.
+  if (isVisible()) Refresh();
 }
 
 void TDTCustomPlanetaryClock::Refresh() {
-  const QList<QRect> changed = UpdatePicture();
-  if (isVisible())
-    for (const QRect &r : changed) update(r);
+  for (const QRect &r : UpdatePicture()) update(r);
 }
 
 void TDTCustomPlanetaryClock::ReportFailure(QString &last, const QString &message) noexcept {
@@ -434,93 +346,45 @@ void TDTCustomPlanetaryClock::TimerTick() {
   }
 }
 
-bool TDTCustomPlanetaryClock::LayersHaveSize(const QSize &size) const {
-  return FFaceLayer.size() == size && FMoonArea == MoonRectFor(size) &&
-         FMoonSquare.size() == FMoonArea.size() && FHandsUnder.size() == size &&
-         FHandsDrawn.picture.size == size;
-}
-
-QRect TDTCustomPlanetaryClock::MoonRect() const { return MoonRectFor(size()); }
-
-QRect TDTCustomPlanetaryClock::MoonRectFor(const QSize &size) {
-  const int cx = size.width() / 2, cy = size.height() / 2, r = std::min(cx, cy);
-  const double m = 0.15 * r;
-  const int side = nint(2.0 * m);
-  return QRect(nint(cx - 0.4 * r - m), nint(cy - m), side, side).adjusted(-1, -1, 1, 1);
-}
-
 QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
   const QSize size(std::max(width(), 0), std::max(height(), 0));
+  ClockPicture &picture = *FPicture;
   QList<QRect> dirty;
-  if (FRedrawAll || !LayersHaveSize(size)) {
+  if (FRedrawAll || !picture.HasSize(size)) {
     if (FRedrawAll) {
       // A resize: one recalculation, then every layer anew.
       FRedrawAll = false;
       FlagScope hold(FHoldRepaints);
       DrawHands();
     }
-    FFaceStale = FMoonStale = false;
+    picture.SetSize(size);
+    picture.faceStale = picture.moonStale = false;
     DrawFace();
     DrawMoon();
-    UpdateHands(true, dirty);
-    dirty = {QRect(QPoint(0, 0), size)};
-  } else {
-    bool whole = false;
-    if (FFaceStale) {
-      FFaceStale = false;
-      DrawFace();
-      whole = true;
-    }
-    if (FMoonStale) {
-      FMoonStale = false;
-      DrawMoon();
-      dirty << MoonRect();
-    }
-    UpdateHands(false, dirty);
-    if (whole) dirty = {QRect(QPoint(0, 0), size)};
+    picture.DrawHands(true);
+    return {QRect(QPoint(0, 0), size)};
   }
+  bool whole = false;
+  if (picture.faceStale) {
+    picture.faceStale = false;
+    DrawFace();
+    whole = true;
+  }
+  if (picture.moonStale) {
+    picture.moonStale = false;
+    DrawMoon();
+    dirty << picture.Geometry().moonArea;
+  }
+  dirty << picture.DrawHands(false);
+  if (whole) dirty = {QRect(QPoint(0, 0), size)};
   return dirty;
-}
-
-const QImage &TDTCustomPlanetaryClock::FaceLayer() const {
-  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
-  return FFaceLayer;
-}
-
-const QImage &TDTCustomPlanetaryClock::MoonLayer() const {
-  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
-  const QSize size(std::max(width(), 0), std::max(height(), 0));
-  if (FMoonLayer.isNull() || FMoonLayer.size() != size) {
-    FMoonLayer = NewLayer(size.width(), size.height());
-    const QRect r = FMoonArea.intersected(FMoonLayer.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      std::copy_n(reinterpret_cast<const QRgb *>(FMoonSquare.constScanLine(y - FMoonArea.top())) +
-                      (r.left() - FMoonArea.left()),
-                  r.width(), reinterpret_cast<QRgb *>(FMoonLayer.scanLine(y)) + r.left());
-  }
-  return FMoonLayer;
-}
-
-const QImage &TDTCustomPlanetaryClock::HandsLayer() const {
-  auto *self = const_cast<TDTCustomPlanetaryClock *>(this);
-  self->Refresh();
-  FHandsLayer = self->FHandsPainter.LayerOver(FHandsUnder, FHandsDrawn);
-  return FHandsLayer;
-}
-
-QImage TDTCustomPlanetaryClock::ComposedImage() const {
-  const_cast<TDTCustomPlanetaryClock *>(this)->Refresh();
-  QImage composed = NewLayer(FFaceLayer.width(), FFaceLayer.height());
-  const_cast<TDTCustomPlanetaryClock *>(this)->FHandsPainter.Compose(
-      composed, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder, FHandsDrawn, composed.rect());
-  return composed;
 }
 
 void TDTCustomPlanetaryClock::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   // A resize event that arrives after a paint already drew this size (the
   // late event of a hidden widget) needs nothing more.
-  if (!LayersHaveSize(event->size())) FRedrawAll = true;
+  if (!FPicture->HasSize(event->size())) FRedrawAll = true;
 }
 
 void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
@@ -533,22 +397,13 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
     for (const QRect &r : UpdatePicture()) later += r;
     later -= event->region();
     if (!later.isEmpty()) update(later);
-    // One rectangle at a time, composed for the paint in bands of a few
-    // rows: an image drawn without a clip of many rectangles keeps the
-    // painter on its simple path (such a clip hands the work to threads).
+    // One rectangle at a time: an image drawn within one rectangle is
+    // blended straight, where a clip of several would have the painter
+    // split the work among threads.
     QPainter p(this);
-    constexpr int kBandRows = 16;
-    QImage band;
     for (const QRect &r : event->region()) {
-      for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
-        const QRect part(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
-        if (band.width() != part.width() || band.height() != part.height())
-          band = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);
-        band.fill(Qt::transparent);
-        FHandsPainter.Compose(band, QPoint(0, 0), FFaceLayer, FMoonSquare, FMoonArea, FHandsUnder,
-                              FHandsDrawn, part);
-        p.drawImage(part.topLeft(), band);
-      }
+      p.setClipRect(r);
+      FPicture->Compose(p);
     }
     FPaintError.clear();
   } catch (const std::exception &e) {
@@ -560,171 +415,41 @@ void TDTCustomPlanetaryClock::paintEvent(QPaintEvent *event) {
 }
 
 // ---------------------------------------------------------------------------
-// The face layer.
+// The layers.
 
 void TDTCustomPlanetaryClock::DrawFace() {
-  const int W = width(), H = height();
-  const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
-  // The face is drawn afresh, so the old one goes first.
-  FFaceLayer = QImage();
-  QImage work = NewLayer(W, H);
-  if (r > 0) {
-    const double R = r;
-    {
-      QPainter p(&work);
-      p.setRenderHint(QPainter::Antialiasing);
-      FillDisc(p, cx, cy, 0.99 * R, kRimGrey); // outer disc
-    }
-    // The rim: a shaded sphere lit from above the centre.
-    const int left = nint(cx - 0.98 * R), top = nint(cy - 0.98 * R);
-    const int right = nint(cx + 0.98 * R) + 1, bottom = nint(cy + 0.98 * R) + 1;
-    DrawPhongSphere(work, QRect(left, top, right - left, bottom - top), QPointF(cx, cy), kLightHeight * R,
-                    4.0, kRimWhite);
-    QPainter p(&work);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kOutline, 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(cx, cy), 0.99 * R, 0.99 * R); // outline
-    FillDisc(p, cx, cy, 0.9 * R, kRimGrey);             // ring
-  }
-  if (r > 0) {
-    const double R = r;
-    // The dial glows in the hour ruler's colour.
-    FillEllipseRadialGradient(work, QPointF(cx, cy), 0.88 * R, 0.88 * R, kDialBlue,
-                              FromTColor(FHourRulerColor));
-
-    QPainter p(&work);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-
-    // Date badge: month over weekday, boxes of equal width.
-    int FH = r / 6;
-    QFont font = FaceFont(kSans, FH);
-    const QString M = UpperAscii(MonthName(FLanguage, FMonth));
-    const QString D = UpperAscii(WeekDayName(FLanguage, FWeekDay));
-    const QSizeF sM = TextSize(font, M), sD = TextSize(font, D);
-    const double w = static_cast<int>(sM.width() + sD.width()) / 2; // integer halves
-    const double hM = sM.height(), hD = sD.height();
-    RoundRect(p, cx + 0.28 * R - 0.8 * w, cy - 0.01 * R - 1.2 * hM, cx + 0.28 * R + w, cy - 0.01 * R,
-              0.2 * hM, kBoxRim, 2.0, kBlack);
-    TextOutCentred(p, font, cx + 0.28 * R, cy - 0.01 * R - 0.6 * hM - FH / 2.0, M, kWhite);
-    RoundRect(p, cx + 0.28 * R - 0.8 * w, cy + 0.01 * R, cx + 0.28 * R + w, cy + 0.01 * R + 1.2 * hD,
-              0.2 * hD, kBoxRim, 2.0, kBlack);
-    TextOutCentred(p, font, cx + 0.28 * R, cy + 0.01 * R + 0.6 * hD - FH / 2.0, D, kWhite);
-
-    Ellipse(p, cx - 0.4 * R, cy, 0.2 * R, kBoxRim, 2.0, kBlack);  // Moon window
-    Ellipse(p, cx + 0.5 * R, cy, 0.11 * R, kBoxRim, 2.0, kBlack); // day circle
-
-    FH = r / 10;
-    font = FaceFont(kSans, FH);
-    TextOutCentred(p, font, cx + 0.5 * R, cy - FH / 2.0, QString::number(FDay), kWhite);
-
-    // Hour marks and numerals; the period ruler's lucky numbers in gold.
-    FH = r / 8;
-    font = FaceFont(kTimes, FH);
-    const bool sunrise = FStyle == stlSunrise || FStyle == stlSunriseRoman;
-    const bool roman = FStyle == stlMidNightRoman || FStyle == stlSunriseRoman;
-    for (int i = 1; i <= 12; ++i) {
-      const double theta = 30.0 * i * kDeg;
-      const double sn = std::sin(theta), cs = std::cos(theta);
-      const int xm = cx + nint(0.8 * R * sn), ym = cy - nint(0.8 * R * cs);
-      const double k = i <= 7 ? 0.7 : 0.68;
-      const int xn = cx + nint(k * R * sn), yn = cy - nint(0.7 * R * cs);
-      int n = i;
-      if (sunrise) {
-        n = (i + 6) % 12;
-        if (n == 0) n = 12;
-      }
-      if (n <= 9 && DTPlanetaryClock::IsLuckyNumber(FPlanetaryRuler, n))
-        Ellipse(p, xm, ym, 0.03 * R, kMarkRim, 1.0, kGold);
-      else
-        Ellipse(p, xm, ym, 0.02 * R, kMarkRim, 2.0, kMarkBlue);
-      const QString numeral =
-          roman ? QString::fromStdString(DTPlanetaryClock::IntToRoman(n)) : QString::number(n);
-      TextOutCentred(p, font, xn, yn - FH / 1.7, numeral, kRimWhite);
-    }
-    TextOutCentred(p, font, cx, cy - nint(0.55 * R) - FH / 1.7, FHourRulerName, kRimWhite);
-
-    // The period ruler in its colour, in a box half a letter wider.
-    FH = r / 10;
-    font = FaceFont(kTimes, FH);
-    const QSizeF sP = TextSize(font, FPlanetaryRulerName), sX = TextSize(font, QStringLiteral("X"));
-    const double yP = cy - nint(0.38 * R);
-    RoundRect(p, cx - sP.width() / 2 - sX.width() / 2, yP - 0.6 * sP.height(),
-              cx + sP.width() / 2 + sX.width() / 2, yP + 0.6 * sP.height(), 0.2 * sP.height(), kBoxRim, 2.0,
-              kBlack);
-    TextOutCentred(p, font, cx, yP - FH / 1.7, FPlanetaryRulerName, FromTColor(FPlanetaryRulerColor));
-
-    FH = r / 14;
-    font = FaceFont(kSans, FH);
-    TextOutCentred(p, font, cx, cy - 0.23 * R - FH / 1.7, QStringLiteral("ORVATIDE"), kWhite);
-    TextOutCentred(p, font, cx, cy + 0.45 * R - FH / 2.0, QStringLiteral("Civil Time"), kWhite);
-    // Product and maker along the bottom of the rim, leaning with it.
-    const double yBottom = cy + nint(0.88 * R);
-    TextOutAngleCentred(p, font, cx - nint(0.195 * R), yBottom, -160, QStringLiteral("Quillane"), kWhite);
-    TextOutAngleCentred(p, font, cx + nint(0.195 * R), yBottom, 160, QStringLiteral("Tessavine"), kWhite);
-  }
-  FFaceLayer = work;
+  FaceInputs in;
+  in.style = FStyle;
+  in.language = FLanguage;
+  in.hourRulerName = FHourRulerName;
+  in.hourRulerColor = FHourRulerColor;
+  in.planetaryRuler = FPlanetaryRuler;
+  in.planetaryRulerName = FPlanetaryRulerName;
+  in.planetaryRulerColor = FPlanetaryRulerColor;
+  in.month = FMonth;
+  in.day = FDay;
+  in.weekDay = FWeekDay;
+  FPicture->SetSize(QSize(width(), height()));
+  FPicture->DrawFace(in);
 }
 
-// ---------------------------------------------------------------------------
-// The Moon and hands layers.
-
 void TDTCustomPlanetaryClock::DrawMoon() {
-  const int W = width(), H = height();
-  const int cx = W / 2, cy = H / 2, r = std::min(cx, cy);
-  const double m = 0.15 * r;
+  FPicture->SetSize(QSize(width(), height()));
   QString error;
-  const QImage disc = r > 0 ? MoonDisc(m, &error) : QImage();
-  if (!error.isEmpty()) {
-    // Without the picture the layer stays as it was and the clock runs on
-    // (trying again at the next tick). Only a layer of another size (the
-    // clock was resized) is emptied, so that no Moon is drawn out of its
-    // window.
-    FMoonFailed = true;
+  if (FPicture->DrawMoon(FMoonPhase, error))
+    FMoonError.clear();
+  else
     ReportFailure(FMoonError, error);
-    const QRect area = MoonRect();
-    if (FMoonArea != area || FMoonSquare.size() != area.size()) {
-      FMoonSquare = NewLayer(area.width(), area.height());
-      FMoonArea = area;
-      FMoonLayer = QImage();
-    }
-    return;
-  }
-  FMoonFailed = false;
-  FMoonError.clear();
-  const MoonShade shade = MoonShadeOf(m, FMoonPhase);
-  const QRect area = MoonRect();
-  QImage work = NewLayer(area.width(), area.height());
-  if (!disc.isNull()) {
-    const QImage moon = ShadeMoon(disc, m, shade);
-    QPainter p(&work);
-    p.drawImage(nint(cx - 0.4 * r - m) - area.left(), nint(cy - m) - area.top(), moon);
-  }
-  FMoonSquare = work;
-  FMoonArea = area;
-  FMoonLayer = QImage();
-  FMoonShade = shade;
 }
 
 void TDTCustomPlanetaryClock::DrawHands() {
   int hour = 0, minute = 0, second = 0;
   Recalculate(hour, minute, second);
-  FShown.hour = hour;
-  FShown.minute = minute;
-  FShown.second = second;
-  FShown.sun = FSunPosition;
-  FShown.civil = FCivilTimeText;
+  HandsPicture &shown = FPicture->shown;
+  shown.hour = hour;
+  shown.minute = minute;
+  shown.second = second;
+  shown.sun = FSunPosition;
+  shown.civil = FCivilTimeText;
   if (!FHoldRepaints) update();
-}
-
-void TDTCustomPlanetaryClock::UpdateHands(bool whole, QList<QRect> &dirty) {
-  FShown.size = QSize(std::max(width(), 0), std::max(height(), 0));
-  HandsPainter::Geometry now = FHandsPainter.Layout(FShown);
-  if (whole || FHandsUnder.size() != FShown.size || FHandsDrawn.picture.size != FShown.size) {
-    FHandsUnder = HandsPainter::Under(now);
-    dirty << QRect(QPoint(0, 0), FShown.size);
-  } else {
-    dirty << FHandsPainter.Update(FHandsUnder, FHandsDrawn, now);
-  }
-  FHandsDrawn = std::move(now);
 }

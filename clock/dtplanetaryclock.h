@@ -5,13 +5,12 @@
 // once a second.
 //
 // The picture is made of three layers, each brought up to date only when
-// one of its inputs has changed, and only where it changed: the face
-// (rulers, date, style, language; rebuilt whole), the Moon (its shading)
-// and the hands (the second hand and the civil time every tick, the other
-// hands and the Sun's place when they move). The composed picture is kept
-// too; a tick recomposes and repaints only the rectangles that changed.
-// Layers are brought up to date when the clock is painted or a layer is
-// read, so several changes at once (a new hour, start-up) cost one rebuild.
+// one of its inputs has changed: the face (rulers, date, style, language;
+// rebuilt whole), the Moon (redrawn when its shading changes) and the hands
+// (redrawn where a part moved or its text changed). A tick marks the
+// rectangles that changed for Qt to paint. Layers are brought up to date
+// when the clock is painted or a layer is read, so several changes at once
+// (a new hour, start-up) cost one rebuild.
 //
 // Use:
 //   auto *clock = new TDTPlanetaryClock(parent);
@@ -24,16 +23,11 @@
 #include "astro/apparent.h"
 #include "astro/extended.h"
 #include "bellsink.h"
-#include "clockpainting.h"
-#include "xwindowpixels.h"
 
-#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
-class QPainter;
 
 #include <functional>
 #include <memory>
@@ -42,6 +36,9 @@ class QPainter;
 class QTimer;
 
 namespace orvatide {
+
+class ClockPicture;
+class ClockView;
 
 // Where the clock reports a failure that stops a tick, a paint or the Moon
 // picture (the clock keeps running). The program routes it to its own error
@@ -149,15 +146,6 @@ public:
   DTPlanetaryClock::ClockTimeSource &TimeSource() const { return *FTimeSource; }
   void SetBellSink(std::unique_ptr<orvatide::BellSink> sink);
 
-  // The three layers, and the picture that paint shows (the layers
-  // composed, transparent outside the disc), each brought up to date first.
-  const QImage &FaceLayer() const;
-  const QImage &MoonLayer() const;
-  const QImage &HandsLayer() const;
-  QImage ComposedImage() const;
-  // Ticks whose pixels went straight to the window on an X server.
-  int TicksSentToX() const { return FWindowPixels.Sent(); }
-
   // One tick as the timer runs it: recalculation, then (while the clock is
   // shown) the layers brought up to date and the changed parts repainted.
   void Tick();
@@ -179,22 +167,12 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  // Brings the layers and the composed picture up to date; returns the
-  // rectangles of the picture that changed.
+  friend class orvatide::ClockView;
+  // Brings the layers up to date; returns the rectangles of the picture
+  // that changed.
   QList<QRect> UpdatePicture();
-  // The same, and the changed rectangles repainted while the clock is shown.
+  // The same, and the changed rectangles marked for Qt to paint.
   void Refresh();
-  // Puts the composed picture within rects straight into the window's
-  // backing store and sends them to the screen, without a paint event, when
-  // that gives exactly the pixels a paint would; false (nothing shown) when
-  // it cannot.
-  bool ShowDirectly(const QList<QRect> &rects);
-  // The hands layer for FShown: rebuilt whole, or only where it changed
-  // (the rectangles are added to dirty).
-  void UpdateHands(bool whole, QList<QRect> &dirty);
-  // The square of the Moon picture for the current size, or for size.
-  QRect MoonRect() const;
-  static QRect MoonRectFor(const QSize &size);
   // A layer changed outside a tick: paint again.
   void InvalidateFace();
   void InvalidateMoon();
@@ -213,7 +191,6 @@ private:
   void RingAlarm();
   void UpdateTimer();
   void TimerTick();
-  bool LayersHaveSize(const QSize &size) const;
   // Reports message through the clock error sink unless it is the one last
   // reported from the same place (last), which then holds it.
   static void ReportFailure(QString &last, const QString &message) noexcept;
@@ -227,15 +204,7 @@ private:
   Extended FTransit = 0.0L;
   Extended FSunset = 0.0L;
   TClockStyle FStyle = stlMidNightRoman;
-  QImage FFaceLayer;
-  // The Moon layer is transparent but for the Moon's square: that square is
-  // kept (FMoonSquare, covering FMoonArea); the whole layer is made only
-  // when it is read.
-  QImage FMoonSquare;
-  QRect FMoonArea;
-  mutable QImage FMoonLayer;
   bool FEnabled = false;
-  mutable QImage FHandsLayer; // made when read
   QTimer *FTimer = nullptr;
   bool FRedrawAll = false;
   QString FHourRulerName;
@@ -269,15 +238,8 @@ private:
   bool FSaturnAlarm = false, FJupiterAlarm = false, FMarsAlarm = false, FSunAlarm = false,
        FVenusAlarm = false, FMercuryAlarm = false, FMoonAlarm = false;
 
-  // What each layer shows; what is out of date.
-  bool FFaceStale = true, FMoonStale = true;
-  orvatide::MoonShade FMoonShade;               // of the Moon layer
-  orvatide::HandsPicture FShown;                // the time and texts to show
-  orvatide::HandsPainter::Geometry FHandsDrawn; // what the hands layer shows
-  QImage FHandsUnder;                           // its parts below the second hand
-  orvatide::HandsPainter FHandsPainter;
-  orvatide::XWindowPixels FWindowPixels; // ticks shown on an X server
-  bool FMoonFailed = false;              // the last Moon could not be drawn
+  // The layers, what they show and which are out of date.
+  std::unique_ptr<orvatide::ClockPicture> FPicture;
   // While set, a change schedules no repaint of its own (a tick repaints
   // what changed once it has run).
   bool FHoldRepaints = false;

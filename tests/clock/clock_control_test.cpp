@@ -1,6 +1,7 @@
 // The clock control: its published properties, the writers that recompute
 // or redraw exactly what depends on them, the timer switch and the alarm.
 #include "clock_fixture.h"
+#include "clockview.h"
 
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -155,7 +156,7 @@ TEST(ClockWriters, ATickRecalculatesOnceAndRedrawsTheFaceOnlyOnChange) {
   ClockRig rig(kMorning);
   CountingClock &c = *rig.clock;
   c.Tick(); // the same instant: nothing on the face changes
-  (void)c.ComposedImage();
+  (void)orvatide::ClockView(c).ComposedImage();
   EXPECT_EQ(c.changes, 1);
   EXPECT_EQ(c.hands, 1);
   EXPECT_EQ(c.faces, 0);
@@ -163,13 +164,13 @@ TEST(ClockWriters, ATickRecalculatesOnceAndRedrawsTheFaceOnlyOnChange) {
   // A new period: the period ruler's name and colour change, one rebuild.
   c.ResetCounts();
   rig.TickAt(FindRulers(6, 6, At(2015, 4, 1, 8, 0, 0))); // Jupiter's own period
-  (void)c.ComposedImage();
+  (void)orvatide::ClockView(c).ComposedImage();
   EXPECT_EQ(c.faces, 1);
   EXPECT_EQ(c.PlanetaryRuler(), 6);
   // A new temporal hour and a new date: still one.
   c.ResetCounts();
   rig.TickAt(At(2015, 4, 2, 9, 0, 0));
-  (void)c.ComposedImage();
+  (void)orvatide::ClockView(c).ComposedImage();
   EXPECT_EQ(c.faces, 1);
   EXPECT_EQ(c.Day(), 2);
 }
@@ -191,7 +192,7 @@ TEST(ClockStart, TheFaceIsDrawnOnceAtTheSizeItIsShownAt) {
   (void)c.grab();
   EXPECT_EQ(c.faces, 1);
   EXPECT_EQ(c.moons, 1);
-  EXPECT_EQ(c.FaceLayer().size(), QSize(300, 300));
+  EXPECT_EQ(orvatide::ClockView(c).FaceLayer().size(), QSize(300, 300));
 }
 
 TEST(ClockTimer, RunsExactlyWhileEnabled) {
@@ -222,8 +223,9 @@ TEST(ClockResize, TheNextPaintRebuildsEveryLayerAtTheNewSize) {
   EXPECT_GE(c.moons, 1);
   EXPECT_EQ(c.hands, 1);
   EXPECT_EQ(spy.count(), 1);
-  for (const QImage *layer : {&c.FaceLayer(), &c.MoonLayer(), &c.HandsLayer()})
-    EXPECT_EQ(layer->size(), QSize(200, 160));
+  for (const QImage &layer : {orvatide::ClockView(c).FaceLayer(), orvatide::ClockView(c).MoonLayer(),
+                              orvatide::ClockView(c).HandsLayer()})
+    EXPECT_EQ(layer.size(), QSize(200, 160));
   c.ResetCounts();
   rig.Repaint(); // a plain paint rebuilds nothing
   EXPECT_EQ(c.faces + c.moons + c.hands + c.changes, 0);

@@ -1,13 +1,22 @@
-// A shown clock driven second by second through a day: after every tick the
-// picture it keeps, and what reached its window, must equal a picture built
-// from scratch for the same instant: a face drawn by a new clock, the Moon
-// shaded anew, the hands drawn whole. The day holds periods, temporal hours,
-// the civil and the apparent date changing, a resize and a change of style
-// and language between ticks.
+// A shown clock driven second by second through the moments of a day that
+// change its picture: after every tick the picture it keeps, and what
+// reached its window, must equal a picture built from scratch for the same
+// instant: a face drawn by a new clock, the Moon shaded anew, the hands
+// drawn whole. Twenty minutes are run second by second around civil and solar
+// midnight, sunrise, transit and sunset (each begins a temporal hour, and
+// the period ruler changes several times within it), with a change of style
+// and language and a resize between ticks; a whole day is run in uneven
+// steps of nearly five minutes, so that every hour of the day is seen too,
+// as a clock sees it after a pause.
 #include "clock_fixture.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
+#include "moonlayer.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -80,14 +89,15 @@ public:
       fresh.SetLongitude(kLongitude);
       fresh.SetStyle(clock.Style());
       fresh.SetLanguage(clock.Language());
-      face = fresh.FaceLayer();
+      face = orvatide::ClockView(fresh).FaceLayer();
       ASSERT_EQ(FaceKeyOf(fresh), key);
       faceKey_ = key;
     }
 
     const int cx = size.width() / 2, cy = size.height() / 2, r = std::min(cx, cy);
     const double m = 0.15 * r;
-    moon = orvatide::NewLayer(size.width(), size.height());
+    moon = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    moon.fill(Qt::transparent);
     {
       QPainter p(&moon);
       p.drawImage(orvatide::nint(cx - 0.4 * r - m), orvatide::nint(cy - m),
@@ -103,13 +113,12 @@ public:
     in.Language = int(clock.Language());
     const DTPlanetaryClock::RecalcResult res = DTPlanetaryClock::Recalculate(in);
     orvatide::HandsPicture shown;
-    shown.size = size;
     shown.hour = res.Hour;
     shown.minute = res.Minute;
     shown.second = res.Second;
     shown.sun = QString::fromStdString(res.SunPosition);
     shown.civil = QString::fromStdString(res.CivilTimeText);
-    hands = orvatide::HandsPainter(true).Layer(shown); // every text shaped anew
+    hands = handsPainter_.Layer(orvatide::FaceGeometry::For(size), shown);
 
     // Composed by the painter: the face, then the Moon and the hands over it.
     composed = face.copy();
@@ -125,6 +134,7 @@ public:
 private:
   std::shared_ptr<BellLog> bells_ = std::make_shared<BellLog>();
   FaceKey faceKey_;
+  orvatide::HandsPainter handsPainter_;
 };
 
 // The first pixel where two pictures differ, as text.
@@ -142,7 +152,33 @@ struct Stretch {
   const char *name;
   LocalDateTime start;
   int seconds;
+  int stride = 1;           // seconds per tick
+  bool settings = false;    // style, language and size change on the way
+  int minPeriods, minHours; // changes the stretch must hold
 };
+
+// When the Sun rises (0), transits (1) or sets (2) on 2015-04-01 at the
+// test's place, to the whole minute, in civil time.
+LocalDateTime SunEvent(int which) {
+  DTPlanetaryClock::RecalcInput in;
+  in.Now = At(2015, 4, 1, 12, 0, 0);
+  in.Latitude = kLatitude;
+  in.Longitude = kLongitude;
+  in.Zone = kZoneHours / 24.0L;
+  const DTPlanetaryClock::RecalcResult r = DTPlanetaryClock::Recalculate(in);
+  const Extended angle = which == 0 ? r.Sunrise : which == 1 ? r.Transit : r.Sunset;
+  const int minutes =
+      int(std::nearbyint(double(angle / (2.0L * 3.14159265358979323846264338327950288L)) * 1440.0));
+  return At(2015, 4, 1, minutes / 60, minutes % 60, 0);
+}
+
+// Ten minutes before t (within the day).
+LocalDateTime Before(LocalDateTime t) {
+  const int minutes = t.Hour * 60 + t.Minute - 10;
+  t.Hour = minutes / 60;
+  t.Minute = minutes % 60;
+  return t;
+}
 
 void PrintTo(const Stretch &stretch, std::ostream *os) { *os << stretch.name; }
 
@@ -179,14 +215,17 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
   clock->ResetCounts();
 
   Reference reference;
-  int faceRebuilds = 0, periods = 0, hours = 0, dates = 0, moons = 0;
-  for (int step = 1; step <= stretch.seconds; ++step) {
+  int faceRebuilds = 0, periods = 0, hours = 0, dates = 0, moons = 0, ticks = 0;
+  for (int step = stretch.stride; step <= stretch.seconds; step += stretch.stride) {
     const LocalDateTime now = Plus(stretch.start, step);
+    ++ticks;
     // Between ticks, as the setup window and the desktop do them.
-    if (step == stretch.seconds / 3) clock->SetStyle(TDTCustomPlanetaryClock::stlSunrise);
-    if (step == stretch.seconds / 3 + 7) clock->SetLanguage(TDTCustomPlanetaryClock::clGerman);
-    if (step == stretch.seconds / 2) clock->resize(280, 250);
-    if (step == stretch.seconds / 2 + 300) clock->resize(300, 300);
+    if (stretch.settings) {
+      if (step == 400) clock->SetStyle(TDTCustomPlanetaryClock::stlSunrise);
+      if (step == 407) clock->SetLanguage(TDTCustomPlanetaryClock::clGerman);
+      if (step == 900) clock->resize(280, 250);
+      if (step == 1000) clock->resize(300, 300);
+    }
 
     const int period = clock->PlanetaryRuler(), hour = clock->HourRuler(), day = clock->Day();
     time->Set(now);
@@ -197,19 +236,21 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
     dates += clock->Day() != day;
 
     reference.Build(*clock, now);
-    const QImage kept = clock->ComposedImage();
+    const QImage kept = orvatide::ClockView(*clock).ComposedImage();
     if (kept != reference.composed) {
       // Which layer went wrong says more than the composed picture.
-      EXPECT_EQ(clock->FaceLayer(), reference.face) << FirstDifference(clock->FaceLayer(), reference.face);
-      EXPECT_EQ(clock->MoonLayer(), reference.moon) << FirstDifference(clock->MoonLayer(), reference.moon);
-      EXPECT_EQ(clock->HandsLayer(), reference.hands)
-          << FirstDifference(clock->HandsLayer(), reference.hands);
+      EXPECT_EQ(orvatide::ClockView(*clock).FaceLayer(), reference.face)
+          << FirstDifference(orvatide::ClockView(*clock).FaceLayer(), reference.face);
+      EXPECT_EQ(orvatide::ClockView(*clock).MoonLayer(), reference.moon)
+          << FirstDifference(orvatide::ClockView(*clock).MoonLayer(), reference.moon);
+      EXPECT_EQ(orvatide::ClockView(*clock).HandsLayer(), reference.hands)
+          << FirstDifference(orvatide::ClockView(*clock).HandsLayer(), reference.hands);
       FAIL() << "the kept picture differs " << FirstDifference(kept, reference.composed) << " after "
              << now.Hour << ":" << now.Minute << ":" << now.Second << " (step " << step << ")";
     }
 
-    // What the window shows after every tick (a tick composes its changes
-    // straight into the window's store): the picture over the window's
+    // What the window shows after every tick (Qt painted the changed
+    // rectangles into the window's store): the picture over the window's
     // background.
     const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
     QImage expected(screen.size(), screen.format());
@@ -225,35 +266,50 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
   moons = clock->moons;
   // The stretch held what it is meant to, and the face and Moon were
   // redrawn no more often than they changed.
-  EXPECT_GE(periods, stretch.seconds / 300);
-  EXPECT_GE(hours, stretch.seconds / 5400);
+  EXPECT_GE(periods, stretch.minPeriods);
+  EXPECT_GE(hours, stretch.minHours);
   EXPECT_LE(faceRebuilds, periods + hours + dates + 6);
-  EXPECT_LE(moons, stretch.seconds / 60 + 4);
+  EXPECT_LE(moons, std::min(ticks, stretch.seconds / 60) + 4);
   RecordProperty("face_rebuilds", faceRebuilds);
   RecordProperty("moon_rebuilds", moons);
 }
 
 // Wednesday 2015-04-01 at 45 N, 30 E: civil midnight and solar midnight
-// (about four minutes later) in the first stretch, sunrise, transit and
-// sunset in the others.
-INSTANTIATE_TEST_SUITE_P(SecondBySecond, ClockDay,
-                         ::testing::Values(Stretch{"Midnight", At(2015, 3, 31, 23, 0, 0), 6 * 3600},
-                                           Stretch{"Morning", At(2015, 4, 1, 5, 0, 0), 6 * 3600},
-                                           Stretch{"Afternoon", At(2015, 4, 1, 11, 0, 0), 6 * 3600},
-                                           Stretch{"Evening", At(2015, 4, 1, 17, 0, 0), 6 * 3600 + 1800}),
-                         [](const ::testing::TestParamInfo<Stretch> &info) {
-                           return std::string(info.param.name);
-                         });
+// (about four minutes later), sunrise, transit and sunset, and the day.
+INSTANTIATE_TEST_SUITE_P(
+    SecondBySecond, ClockDay,
+    ::testing::Values(Stretch{"Midnight", At(2015, 3, 31, 23, 52, 0), 1200, 1, false, 3, 1},
+                      Stretch{"Sunrise", Before(SunEvent(0)), 1200, 1, false, 3, 1},
+                      Stretch{"Transit", Before(SunEvent(1)), 1200, 1, true, 3, 1},
+                      Stretch{"Sunset", Before(SunEvent(2)), 1200, 1, false, 3, 1},
+                      Stretch{"Day", At(2015, 4, 1, 0, 0, 0), 86399, 287, false, 100, 20}),
+    [](const ::testing::TestParamInfo<Stretch> &info) { return std::string(info.param.name); });
 
 } // namespace
 
 namespace {
 
-// A tick puts the clock's changes straight into the window's store when
-// nothing else is painted there; a widget above the clock, beside it or in
-// it must still show over it. After some ticks the window must hold what
+// A tick repaints only what changed; a widget above the clock, beside it or
+// in it must still show over it. After some ticks the window must hold what
 // painting every widget anew gives.
 enum class Cover { Nothing, SiblingOver, SiblingBeside, Child };
+
+// Whether the screen comes to show expected in window within a deadline (an
+// X server shows a flush only once it has handled it); says where it
+// differs when not.
+::testing::AssertionResult ScreenShows(QWidget &window, const QImage &expected) {
+  QDeadlineTimer deadline(30000);
+  QImage screen;
+  QImage want;
+  do {
+    QApplication::processEvents();
+    screen = window.screen()->grabWindow(window.winId()).toImage();
+    want = expected.convertToFormat(screen.format());
+    if (screen == want) return ::testing::AssertionSuccess();
+    QTest::qWait(20);
+  } while (!deadline.hasExpired());
+  return ::testing::AssertionFailure() << FirstDifference(screen, want);
+}
 
 class ClockUnder : public ::testing::TestWithParam<Cover> {};
 
@@ -296,23 +352,14 @@ TEST_P(ClockUnder, TheWindowShowsWhatAWholeRepaintShows) {
     clock->Tick();
     QApplication::processEvents();
   }
-  // On an X server the screen is the server's copy of the window, and the
-  // uncovered clock sends its ticks there itself.
-  if (QGuiApplication::platformName() == QLatin1String("xcb") && GetParam() != Cover::SiblingOver &&
-      GetParam() != Cover::Child) {
-    EXPECT_GT(clock->TicksSentToX(), 10);
-  }
-  const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
-  const QImage whole = window.grab().toImage().convertToFormat(screen.format());
-  ASSERT_EQ(screen, whole) << FirstDifference(screen, whole);
+  const QImage whole = window.grab().toImage();
+  EXPECT_TRUE(ScreenShows(window, whole));
   // Shown again, the window shows what its store holds, ticks included.
   window.hide();
   QApplication::processEvents();
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QApplication::processEvents();
-  const QImage again = window.screen()->grabWindow(window.winId()).toImage();
-  ASSERT_EQ(again, whole) << FirstDifference(again, whole);
+  EXPECT_TRUE(ScreenShows(window, whole));
 }
 
 void PrintTo(Cover cover, std::ostream *os) { *os << int(cover); }

@@ -2,7 +2,11 @@
 // not once a second, and the clock keeps ticking. The Moon picture is made
 // missing or unreadable through its path.
 #include "clock_fixture.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
+#include "moonlayer.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -57,7 +61,7 @@ TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce)
     ClockRig rig(kMorning);
     SinkRecorder sink;
     QSignalSpy changes(rig.clock.get(), &TDTCustomPlanetaryClock::OnChange);
-    const QImage before = rig.clock->MoonLayer();
+    const QImage before = orvatide::ClockView(*rig.clock).MoonLayer();
     ASSERT_FALSE(before.isNull());
 
     orvatide::SetMoonPicturePath(path);
@@ -66,7 +70,7 @@ TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce)
     for (int s = 1; s <= 5; ++s) {
       rig.time->Set(At(2015, 4, 2, 9, 0, s));
       FireTimer(*rig.clock);
-      EXPECT_EQ(rig.clock->MoonLayer().cacheKey(), before.cacheKey()); // the very same layer
+      EXPECT_EQ(orvatide::ClockView(*rig.clock).MoonLayer(), before); // the layer as it was
     }
     EXPECT_EQ(rig.clock->moons, 5);
     EXPECT_EQ(changes.count(), 5); // and the clock ran on
@@ -78,12 +82,13 @@ TEST(ClockErrors, MissingOrUndecodableMoonPictureKeepsTheLayerAndIsReportedOnce)
     orvatide::SetMoonPicturePath(QString());
     rig.time->Set(At(2015, 4, 2, 9, 0, 6));
     FireTimer(*rig.clock);
-    EXPECT_NE(rig.clock->MoonLayer().cacheKey(), before.cacheKey());
-    EXPECT_GT(qAlpha(rig.clock->MoonLayer().pixel(68 + 40, 128 + 22)), 200); // lit part of the Moon
+    EXPECT_NE(orvatide::ClockView(*rig.clock).MoonLayer(), before);
+    EXPECT_GT(qAlpha(orvatide::ClockView(*rig.clock).MoonLayer().pixel(68 + 40, 128 + 22)),
+              200); // lit part of the Moon
     orvatide::SetMoonPicturePath(path);
     rig.time->Set(At(2015, 4, 3, 9, 0, 7));
     FireTimer(*rig.clock);
-    (void)rig.clock->MoonLayer();
+    (void)orvatide::ClockView(*rig.clock).MoonLayer();
     EXPECT_EQ(sink.messages.size(), 2);
   }
   EXPECT_FALSE(orvatide::MoonDisc(22.5).isNull()); // the real picture is back
@@ -96,7 +101,7 @@ TEST(ClockErrors, WithoutTheMoonPictureAResizeEmptiesTheLayerOnce) {
   orvatide::SetMoonPicturePath(QStringLiteral("/nonexistent/moon.png"));
   rig.clock->resize(200, 200);
   rig.Repaint();
-  const QImage &moon = rig.clock->MoonLayer();
+  const QImage &moon = orvatide::ClockView(*rig.clock).MoonLayer();
   ASSERT_EQ(moon.size(), QSize(200, 200));
   EXPECT_EQ(qAlpha(moon.pixel(100 - 40, 100)), 0); // no Moon, not one misplaced
   // The layers have the clock's size, so a paint redraws nothing more.

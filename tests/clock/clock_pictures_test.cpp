@@ -1,7 +1,11 @@
 // The layers as pictures, probed pixel by pixel (fonts differ between
 // machines, so whole pictures are not compared).
 #include "clock_fixture.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
+#include "moonlayer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,95 +24,15 @@ const QColor kHandWhite(245, 245, 245);
 
 TEST(ClockPictures, TransparentOutsideTheDisc) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0));
-  const QImage composed = rig.clock->ComposedImage();
+  const QImage composed = orvatide::ClockView(*rig.clock).ComposedImage();
   ASSERT_EQ(composed.size(), QSize(300, 300));
   for (QPoint p : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(40, 40)})
     EXPECT_EQ(qAlpha(composed.pixel(p)), 0) << p.x() << "," << p.y();
   // Inside the disc everything is opaque: rim, dial.
   for (QPoint p : {QPoint(150, 5), QPoint(150, 30), QPoint(295, 150)})
     EXPECT_EQ(qAlpha(composed.pixel(p)), 255) << p.x() << "," << p.y();
-  for (const QImage *layer : {&rig.clock->MoonLayer(), &rig.clock->HandsLayer()})
-    EXPECT_EQ(qAlpha(layer->pixel(20, 150)), 0);
-}
-
-TEST(ClockPictures, LayersStartTransparentAndGiveBackClearedRows) {
-  for (const QSize size : {QSize(300, 300), QSize(7, 5), QSize(-3, 4)}) {
-    QImage layer = orvatide::NewLayer(size.width(), size.height());
-    if (size.width() < 0) {
-      EXPECT_TRUE(layer.isNull());
-      continue;
-    }
-    ASSERT_EQ(layer.size(), size);
-    ASSERT_EQ(layer.format(), QImage::Format_ARGB32_Premultiplied);
-    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::transparent);
-    EXPECT_EQ(layer, expected) << size.width();
-    // Drawn on, copied and drawn on again: each keeps its own pixels.
-    layer.fill(qRgba(10, 20, 30, 255));
-    QImage copy = layer;
-    copy.setPixel(0, 0, qRgba(0, 0, 0, 0));
-    EXPECT_EQ(layer.pixel(0, 0), qRgba(10, 20, 30, 255));
-    // Rows cleared and given back read as transparent; the rows around
-    // them keep what was drawn.
-    const int top = size.height() / 5, bottom = size.height() - 2;
-    orvatide::ClearRect(layer, QRect(0, top, size.width(), bottom - top + 1));
-    orvatide::ReleaseClearRows(layer, top, bottom);
-    for (int y = 0; y < size.height(); ++y)
-      for (int x : {0, size.width() - 1})
-        EXPECT_EQ(layer.pixel(x, y), y >= top && y <= bottom ? 0u : qRgba(10, 20, 30, 255)) << x << "," << y;
-    layer.setPixel(1, top, qRgba(1, 2, 3, 255)); // still writable
-    EXPECT_EQ(layer.pixel(1, top), qRgba(1, 2, 3, 255));
-  }
-}
-
-TEST(ClockPictures, OutlinedShapesLookAsThePainterDrawsThemInOneGo) {
-  // Our shapes stroke their outlines in bands of rows; the pixels must be
-  // those of one call with pen and brush, with and without a clip.
-  const QColor rim(200, 200, 200, 200), mark(255, 255, 255, 200);
-  struct Case {
-    bool round;
-    QRectF shape;
-    double radius, pen;
-    QColor outline, fill;
-    QRect clip;
-  };
-  const Case cases[] = {
-      {false, QRectF(90.4, 118.0, 59.2, 59.2), 0, 2.0, rim, Qt::black, {}},      // Moon window
-      {false, QRectF(207.72, 133.72, 32.56, 32.56), 0, 2.0, rim, Qt::black, {}}, // day circle
-      {false, QRectF(265.55, 146.55, 8.9, 8.9), 0, 1.0, mark, QColor(255, 215, 0), {}},
-      {false, QRectF(147.04, 32.04, 5.92, 5.92), 0, 2.0, mark, QColor(2, 94, 131), {}},
-      {true, QRectF(161.3, 131.2, 96.7, 17.1), 3.4, 2.0, rim, Qt::black, {}}, // date boxes
-      {true, QRectF(108.6, 84.3, 83.1, 22.9), 4.6, 2.0, rim, Qt::black, QRect(100, 90, 90, 7)},
-      {false, QRectF(120.0, 120.0, 60.0, 60.0), 0, 2.0, rim, Qt::black, QRect(0, 128, 300, 16)},
-  };
-  for (const Case &c : cases) {
-    QImage ours = orvatide::NewLayer(300, 300), theirs = orvatide::NewLayer(300, 300);
-    ours.fill(qRgba(0, 58, 81, 255));
-    theirs.fill(qRgba(0, 58, 81, 255));
-    {
-      QPainter p(&ours);
-      p.setRenderHint(QPainter::Antialiasing);
-      if (!c.clip.isNull()) p.setClipRect(c.clip);
-      if (c.round)
-        orvatide::RoundRect(p, c.shape.left(), c.shape.top(), c.shape.right(), c.shape.bottom(), c.radius,
-                            c.outline, c.pen, c.fill);
-      else
-        orvatide::Ellipse(p, c.shape.center().x(), c.shape.center().y(), c.shape.width() / 2, c.outline,
-                          c.pen, c.fill);
-    }
-    {
-      QPainter p(&theirs);
-      p.setRenderHint(QPainter::Antialiasing);
-      if (!c.clip.isNull()) p.setClipRect(c.clip);
-      p.setPen(QPen(c.outline, c.pen));
-      p.setBrush(c.fill);
-      if (c.round)
-        p.drawRoundedRect(c.shape, c.radius, c.radius);
-      else
-        p.drawEllipse(c.shape.center(), c.shape.width() / 2, c.shape.width() / 2);
-    }
-    EXPECT_EQ(ours, theirs) << c.shape.x() << "," << c.shape.y();
-  }
+  EXPECT_EQ(qAlpha(orvatide::ClockView(*rig.clock).MoonLayer().pixel(20, 150)), 0);
+  EXPECT_EQ(qAlpha(orvatide::ClockView(*rig.clock).HandsLayer().pixel(20, 150)), 0);
 }
 
 TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
@@ -124,7 +48,7 @@ TEST(ClockPictures, TheDialGlowsInTheHourRulersColour) {
   };
   for (const Case &k : cases) {
     ClockRig rig(k.at, k.latitude);
-    const QImage &face = rig.clock->FaceLayer();
+    const QImage &face = orvatide::ClockView(*rig.clock).FaceLayer();
     // Just left of the centre, clear of the date badge and the Moon window.
     EXPECT_TRUE(Near(face.pixel(140, 150), k.centre, 30)) << k.latitude;
     // The dial's edge is dial blue.
@@ -150,7 +74,7 @@ TEST(ClockPictures, LuckyNumbersOfThePeriodRulerAreGold) {
   for (const Case &k : cases) {
     ClockRig rig(k.at);
     rig.clock->SetStyle(k.style);
-    const QImage &face = rig.clock->FaceLayer();
+    const QImage &face = orvatide::ClockView(*rig.clock).FaceLayer();
     for (int i = 1; i <= 12; ++i) {
       const QPoint mark = OnDial(150, 150, 30.0 * i, 0.8 * 150);
       const bool gold = std::find(k.goldMarks.begin(), k.goldMarks.end(), i) != k.goldMarks.end();
@@ -223,7 +147,7 @@ TEST(ClockPictures, TheMoonPictureIsDecodedAndScaledOnlyOncePerSize) {
 
 TEST(ClockPictures, TheMoonSitsInItsWindow) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0)); // a waxing gibbous Moon (phase about 0.4)
-  const QImage &layer = rig.clock->MoonLayer();
+  const QImage layer = orvatide::ClockView(*rig.clock).MoonLayer();
   ASSERT_EQ(layer.size(), QSize(300, 300));
   ASSERT_GT(rig.clock->MoonPhase(), 0.3L);
   ASSERT_LT(rig.clock->MoonPhase(), 0.5L);
@@ -238,7 +162,7 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
   // 80 N in midsummer: the hands show civil time. 03:30 and 15:30 look alike.
   for (int hour : {3, 15}) {
     ClockRig rig(At(2015, 6, 21, hour, 30, 0), 80.0, 15.0, 1.0);
-    const QImage &hands = rig.clock->HandsLayer();
+    const QImage &hands = orvatide::ClockView(*rig.clock).HandsLayer();
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3)) << hour;  // hour hand
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 180.0, 0.62 * 150)), kHandWhite, 3)) << hour; // minute hand
     EXPECT_TRUE(Near(hands.pixel(OnDial(150, 150, 0.0, 0.7 * 150)), kGold, 3)) << hour;         // second hand
@@ -251,65 +175,25 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
   }
   // The seconds move the second hand only.
   ClockRig rig(At(2015, 6, 21, 3, 30, 15), 80.0, 15.0, 1.0);
-  EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
-  EXPECT_TRUE(Near(rig.clock->HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)), kHandWhite, 3));
-}
-
-TEST(ClockPictures, CivilTimesFromTheGlyphTableLookAsShapedText) {
-  for (int height : {25, 16}) {
-    const QFont font = orvatide::FaceFont(QStringLiteral("Sans"), height);
-    orvatide::GlyphTable table;
-    table.SetFont(font);
-    if (!table.Covers(QStringLiteral("12:34:56")))
-      GTEST_SKIP() << "this face kerns its digits: texts are shaped";
-    EXPECT_FALSE(table.Covers(QStringLiteral("12:34:5a")));
-    EXPECT_FALSE(table.Covers(QString()));
-    const QFontMetricsF fm(font);
-    for (const char *text : {"0:00:00", "9:59:59", "12:34:56", "23:59:59", "24:00:00", "10:11:17"}) {
-      const QString t = QString::fromLatin1(text);
-      ASSERT_TRUE(table.Covers(t));
-      EXPECT_EQ(table.Width(t), fm.horizontalAdvance(t)) << text;
-      EXPECT_EQ(table.Offset(t, 3), fm.horizontalAdvance(t.left(3))) << text;
-      for (double x : {40.0, 40.25, 40.5, 57.77}) {
-        QImage shaped(160, 40, QImage::Format_ARGB32_Premultiplied), fromTable;
-        shaped.fill(Qt::black);
-        fromTable = shaped.copy();
-        {
-          QPainter p(&shaped);
-          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-          p.setFont(font);
-          p.setPen(Qt::white);
-          p.drawText(QPointF(x, 5 + fm.ascent()), t);
-        }
-        {
-          QPainter p(&fromTable);
-          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-          p.setPen(Qt::white);
-          p.drawGlyphRun(QPointF(x, 5 + fm.ascent()), table.Run(t));
-        }
-        EXPECT_EQ(fromTable, shaped) << text << " at " << x;
-      }
-    }
-  }
+  EXPECT_TRUE(
+      Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
+  EXPECT_TRUE(Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)),
+                   kHandWhite, 3));
 }
 
 // The hands layer brought up to date second by second equals the layer
-// drawn whole, when the seconds' digits come from glyph sprites and when a
-// hand crosses the civil time (where the painter draws).
+// drawn whole: the seconds alone, the minute hand over the seconds, the hour
+// hand over the civil time as the minute turns, a narrower control.
 TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
   struct Stretch {
     QSize size;
     int hour, minute, second, seconds;
-    bool sprites; // the glyphs (and the hands over them) are laid as sprites
   };
-  // Seconds only; the minute hand over the seconds; the hour hand over the
-  // civil time as the minute turns; a narrower control.
-  for (const Stretch &s :
-       {Stretch{{300, 300}, 3, 14, 50, 75, true}, Stretch{{300, 300}, 6, 28, 55, 15, true},
-        Stretch{{300, 300}, 5, 58, 50, 80, true}, Stretch{{260, 300}, 9, 59, 57, 5, true}}) {
-    orvatide::HandsPainter painter;
+  for (const Stretch &s : {Stretch{{300, 300}, 3, 14, 50, 75}, Stretch{{300, 300}, 6, 28, 55, 15},
+                           Stretch{{300, 300}, 5, 58, 50, 80}, Stretch{{260, 300}, 9, 59, 57, 5}}) {
+    orvatide::HandsPainter painter, whole;
     orvatide::HandsPicture picture;
-    picture.size = s.size;
+    const orvatide::FaceGeometry face = orvatide::FaceGeometry::For(s.size);
     picture.sun = QStringLiteral("10Ar37'05\"");
     auto at = [&](int step) {
       const int t = s.hour * 3600 + s.minute * 60 + s.second + step;
@@ -317,18 +201,16 @@ TEST(ClockPictures, TheHandsLayerKeptSecondBySecondIsTheWholeLayer) {
       picture.minute = t / 60 % 60;
       picture.second = t % 60;
       picture.civil = QString::asprintf("%d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
-      return painter.Layout(picture);
+      return painter.Layout(face, picture);
     };
     orvatide::HandsPainter::Geometry was = at(0);
-    QImage under = orvatide::HandsPainter::Under(was);
+    QImage layer = orvatide::HandsPainter::Layer(was);
     for (int step = 1; step <= s.seconds; ++step) {
       orvatide::HandsPainter::Geometry now = at(step);
-      painter.Update(under, was, now);
-      ASSERT_EQ(painter.LayerOver(under, now), orvatide::HandsPainter(true).Layer(picture))
-          << picture.civil.toStdString();
+      orvatide::HandsPainter::Update(layer, was, now);
+      ASSERT_EQ(layer, whole.Layer(face, picture)) << picture.civil.toStdString();
       was = std::move(now);
     }
-    EXPECT_EQ(painter.CivilTimeFromSprites(), s.sprites) << s.hour << ":" << s.minute;
   }
 }
 
@@ -336,7 +218,7 @@ TEST(ClockPictures, AWideControlKeepsARoundFaceInTheMiddle) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0));
   rig.clock->resize(400, 200);
   rig.Repaint();
-  const QImage &face = rig.clock->FaceLayer();
+  const QImage &face = orvatide::ClockView(*rig.clock).FaceLayer();
   EXPECT_EQ(qAlpha(face.pixel(60, 100)), 0);
   EXPECT_EQ(qAlpha(face.pixel(340, 100)), 0);
   EXPECT_EQ(qAlpha(face.pixel(200, 3)), 255);

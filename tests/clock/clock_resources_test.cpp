@@ -1,7 +1,11 @@
 // The embedded Moon picture and bell sounds, and the fonts of the face.
 #include "bellsink.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
 #include "media.h"
+#include "moonlayer.h"
 #include "soundeffectbells.h"
 
 #include <QCoreApplication>

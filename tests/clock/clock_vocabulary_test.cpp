@@ -2,7 +2,11 @@
 // and the hour hand between whole hours.
 #include "astro/planets.h"
 #include "clock_fixture.h"
-#include "clockpainting.h"
+#include "clockpixels.h"
+#include "clockview.h"
+#include "facelayer.h"
+#include "handslayer.h"
+#include "moonlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +113,7 @@ TEST(ClockVocabulary, EachPeriodRulerShowsItsNameColourAndGoldMarks) {
       EXPECT_EQ(c.PlanetaryRulerName(), QString::fromUtf8(row.names[std::size_t(language)]))
           << row.planet << " " << language;
     }
-    const QImage &face = c.FaceLayer();
+    const QImage &face = orvatide::ClockView(c).FaceLayer();
     for (int i = 1; i <= 12; ++i) {
       const bool gold = i <= 9 && std::string(row.lucky).find(char('0' + i)) != std::string::npos;
       EXPECT_TRUE(Near(face.pixel(OnDial(150, 150, 30.0 * i, 0.8 * 150)), gold ? kGold : kMarkBlue, 6))
@@ -156,7 +160,7 @@ TEST(ClockVocabulary, TheHourHandMovesHalfADegreeEachMinute) {
   ClockRig rig(At(2015, 6, 21, 3, 31, 0), 80.0, 15.0, 1.0);
   rig.clock->resize(2000, 2000);
   rig.Repaint();
-  const QImage &hands = rig.clock->HandsLayer();
+  const QImage &hands = orvatide::ClockView(*rig.clock).HandsLayer();
   ASSERT_EQ(hands.size(), QSize(2000, 2000));
   const double cx = 1000, cy = 1000, r = 1000, halfWidth = 0.035 * r / 2;
   const double kDeg = 3.14159265358979323846 / 180.0;
