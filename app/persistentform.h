@@ -15,6 +15,8 @@
 // data folder is $XDG_DATA_HOME (~/.local/share when that is unset, empty or
 // relative), an INI file with one
 // section per window (the window's object name), keys "<component>.<property>".
+// Numbers in it are written with a full stop in every locale and read with a
+// full stop or a comma for the decimal separator.
 #include <QHash>
 #include <QMetaProperty>
 #include <QObject>

@@ -10,6 +10,7 @@
 
 #include "fuzzsupport.h"
 #include "online/inifile.h"
+#include "online/textlines.h"
 
 using namespace FuzzSupport;
 
