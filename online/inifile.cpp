@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -175,14 +177,15 @@ void TIniFile::SetText(const QByteArray &bytes) {
   const char *d = FData.constData();
   const qsizetype n = FData.size();
   qsizetype pos = FBom.size();
-  bool first = true;
   while (pos < n) {
-    qsizetype end = pos;
-    bool ascii = true;
-    while (end < n && d[end] != '\r' && d[end] != '\n') {
-      ascii = ascii && static_cast<unsigned char>(d[end]) < 0x80;
-      ++end;
-    }
+    // The line ends at the first CR or LF.
+    const void *lf = std::memchr(d + pos, '\n', size_t(n - pos));
+    const qsizetype lfAt = lf ? static_cast<const char *>(lf) - d : n;
+    const void *cr = std::memchr(d + pos, '\r', size_t(lfAt - pos));
+    const qsizetype end = cr ? static_cast<const char *>(cr) - d : lfAt;
+    if (end - pos > qsizetype(std::numeric_limits<quint32>::max()))
+      throw EFileError(QStringLiteral("The settings file \"%1\" holds a line too long to be read.")
+                           .arg(QDir::toNativeSeparators(FFileName)));
     quint8 ending = NoEnding;
     qsizetype next = end;
     if (end < n) {
@@ -190,14 +193,18 @@ void TIniFile::SetText(const QByteArray &bytes) {
       ending = crlf ? CrLf : d[end] == '\r' ? Cr : Lf;
       next = end + (crlf ? 2 : 1);
     }
-    const TLine line{pos, end - pos, ending, false, ascii};
-    if (first && ending != NoEnding) FEnding = ending;
-    first = false;
+    unsigned char bits = 0;
+    for (qsizetype i = pos; i < end; ++i) bits |= static_cast<unsigned char>(d[i]);
+    const TLine line{pos, quint32(end - pos), ending, false, bits < 0x80};
+    if (pos == FBom.size() && ending != NoEnding) FEnding = ending;
     // A header starts a section.
     std::optional<QString> name;
-    if (ascii) {
-      if (const auto header = AsciiHeaderName(std::string_view(d + pos, size_t(end - pos))))
-        name = QString::fromLatin1(header->data(), qsizetype(header->size()));
+    if (line.Ascii) {
+      qsizetype first = pos;
+      while (first < end && AsciiBlank(d[first])) ++first;
+      if (first < end && d[first] == '[')
+        if (const auto header = AsciiHeaderName(std::string_view(d + pos, size_t(end - pos))))
+          name = QString::fromLatin1(header->data(), qsizetype(header->size()));
     } else {
       name = HeaderName(LineText(line));
     }
@@ -212,7 +219,7 @@ void TIniFile::SetText(const QByteArray &bytes) {
 
 QByteArray TIniFile::LineBytes(const TLine &line) const {
   if (line.Own) return FOwn[line.Begin];
-  return QByteArray::fromRawData(FData.constData() + line.Begin, line.Length);
+  return QByteArray::fromRawData(FData.constData() + line.Begin, qsizetype(line.Length));
 }
 
 QString TIniFile::LineText(const TLine &line) const {
@@ -305,7 +312,7 @@ QStringList TIniFile::ReadSection(const QString &Section) const {
 
 TIniFile::TLine TIniFile::NewLine(const QString &text) {
   const QByteArray bytes = text.toUtf8();
-  TLine line{FOwn.size(), bytes.size(), FEnding, true, AllAscii(bytes)};
+  TLine line{FOwn.size(), 0, FEnding, true, AllAscii(bytes)};
   FOwn.append(bytes);
   return line;
 }
@@ -377,7 +384,8 @@ bool TIniFile::WriteString(const QString &Section, const QString &Key, const QSt
 QByteArray TIniFile::Bytes() const {
   qsizetype size = FBom.size();
   for (const TSection &s : FSections)
-    for (const TLine &line : s.Lines) size += (line.Own ? FOwn[line.Begin].size() : line.Length) + 2;
+    for (const TLine &line : s.Lines)
+      size += (line.Own ? FOwn[line.Begin].size() : qsizetype(line.Length)) + 2;
   QByteArray bytes;
   bytes.reserve(size);
   bytes += FBom;

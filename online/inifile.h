@@ -41,8 +41,8 @@
 class TIniFile {
 public:
   // Reads FileName when it exists. Raises EFileError when it exists but
-  // cannot be read. An empty FileName gives an empty file that cannot be
-  // saved.
+  // cannot be read (or holds a line of 4 GiB or more). An empty FileName
+  // gives an empty file that cannot be saved.
   explicit TIniFile(const QString &FileName);
   // An INI text held in memory (UTF-8, as a file's bytes), without a file
   // name: it cannot be saved. Bytes that are no INI text read as no entries.
@@ -72,9 +72,9 @@ public:
 private:
   // One line: a piece of the file's bytes, or a line this object wrote.
   struct TLine {
-    qsizetype Begin = 0;  // offset in FData, or index in FOwn for an own line
-    qsizetype Length = 0; // bytes without the line end (own lines: unused)
-    quint8 Ending = 0;    // 0 none, 1 LF, 2 CR, 3 CR LF
+    qint64 Begin = 0;   // offset in FData, or index in FOwn for an own line
+    quint32 Length = 0; // bytes without the line end (own lines: unused)
+    quint8 Ending = 0;  // 0 none, 1 LF, 2 CR, 3 CR LF
     bool Own = false;
     bool Ascii = false; // the bytes are all ASCII
   };
