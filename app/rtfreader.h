@@ -26,8 +26,8 @@ struct TRtfLimits {
   int MaxDepth = 64;                    // deepest group nesting accepted
   // A document block and a formatted fragment each cost a text document
   // far more than the bytes that make them: a help text has some hundreds.
-  int MaxParagraphs = 20000;
-  int MaxRuns = 50000; // runs of one format, all paragraphs together
+  int MaxParagraphs = 10000;
+  int MaxRuns = 25000; // runs of one format, all paragraphs together
   int MaxColors = 256; // entries of the colour table kept
 };
 

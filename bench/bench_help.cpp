@@ -63,7 +63,9 @@ void BM_OpenHelp(benchmark::State &state, QByteArray (*make)()) {
   double peak = 0;
   TRtfStatus status = TRtfStatus::Ok;
   for (auto _ : state) {
+    state.PauseTiming();
     TPeakMemory memory;
+    state.ResumeTiming();
     {
       QTextEdit memo;
       memo.setReadOnly(true);

@@ -72,7 +72,9 @@ void BM_LargeSettingsMainWindow(benchmark::State &state) {
   }
   double peak = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     TPeakMemory memory;
+    state.ResumeTiming();
     auto main = std::make_unique<TMainForm>();
     peak = std::max(peak, memory.PeakMegabytes());
     benchmark::DoNotOptimize(main->Clock);
@@ -95,7 +97,9 @@ void BM_LargeSettingsSetupWindow(benchmark::State &state) {
   QCoreApplication::processEvents(); // the main window's restores are over
   double peak = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     TPeakMemory memory;
+    state.ResumeTiming();
     auto setup = std::make_unique<TSetupForm>(&main);
     peak = std::max(peak, memory.PeakMegabytes());
     state.PauseTiming();
