@@ -1,11 +1,12 @@
 #include "app/autostart.h"
 
 #include "app/persistentform.h"
+#include "online/fileerror.h"
+#include "online/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString AutostartEntryPath() {
   const QString folder = GetSpecialFolder(CSIDL_STARTUP);
@@ -69,12 +70,9 @@ QString DesktopEntryText(const QString &Program) {
          QStringLiteral("Terminal=false\n");
 }
 
-bool CreateShortcut(const QString &Path, const QString &Program) {
-  if (Path.isEmpty() || Program.isEmpty()) return false;
-  if (!QDir().mkpath(QFileInfo(Path).absolutePath())) return false;
-  QSaveFile file(Path);
-  const QByteArray bytes = DesktopEntryText(Program).toUtf8();
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+void CreateShortcut(const QString &Path, const QString &Program) {
+  if (Program.isEmpty()) throw EFileError(QStringLiteral("The program's own file is not known."));
+  SaveFileBytes(Path, DesktopEntryText(Program).toUtf8(), QStringLiteral("start-up entry"));
 }
 
 void ApplyStartupRule(bool Ticked, const QString &Path, const QString &Program) {
@@ -82,7 +80,10 @@ void ApplyStartupRule(bool Ticked, const QString &Path, const QString &Program) 
   const QFileInfo entry(Path);
   const bool exists = entry.exists() || entry.isSymLink();
   if (!Ticked) {
-    if (exists) QFile::remove(Path);
+    QFile file(Path);
+    if (exists && !file.remove())
+      throw EFileError(QStringLiteral("Cannot remove the start-up entry \"%1\":\n%2")
+                           .arg(QDir::toNativeSeparators(Path), file.errorString()));
   } else if (!exists) {
     CreateShortcut(Path, Program);
   }

@@ -10,10 +10,12 @@ QString AutostartEntryPath();
 QString DesktopEntryExecValue(const QString &Program);
 // The whole entry for Program.
 QString DesktopEntryText(const QString &Program);
-// Writes the entry for Program to Path, creating the folder when missing;
-// false when it could not be written.
-bool CreateShortcut(const QString &Path, const QString &Program);
+// Writes the entry for Program to Path in one step, creating the folder when
+// missing. Raises EFileError when it cannot be written; an entry already
+// there is then left as it was.
+void CreateShortcut(const QString &Path, const QString &Program);
 // Keeps the entry in line with the tick box: unticked, an existing entry is
 // deleted; ticked, a missing entry is created (an existing one is left as it
-// is). Nothing happens when Path is empty.
+// is). Nothing happens when Path is empty. Raises EFileError when the entry
+// cannot be created or deleted.
 void ApplyStartupRule(bool Ticked, const QString &Path, const QString &Program);

@@ -3,6 +3,7 @@
 #include "app/mottos.h"
 #include "app/persistentform.h"
 #include "app/services.h"
+#include "online/fileerror.h"
 #include "online/webhost.h"
 #include "online/webupgrade.h"
 
@@ -26,15 +27,25 @@ int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction 
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
   };
   int count = -1;
+  QString fileError;
   {
     BusyCursor busy;
     const QString destination = SettingsFolderFile(QStringLiteral("Quillane.mot"));
     if (!destination.isEmpty() && QDir().mkpath(QFileInfo(destination).absolutePath())) {
-      const bool ok = Download ? Download(MottoFileURL(), destination)
-                               : DownloadFile(MottoFileURL(), destination, MottoFileMaxBytes);
+      bool ok = false;
+      try {
+        ok = Download ? Download(MottoFileURL(), destination)
+                      : DownloadFile(MottoFileURL(), destination, MottoFileMaxBytes);
+      } catch (const EFileError &e) {
+        fileError = e.Message();
+      }
       if (ok && QFileInfo::exists(destination)) count = Lists.Merge(destination);
     }
   }
-  Services().ShowMessage(Parent, count >= 0 ? MottosAddedMessage(count) : NoMottosMessage());
+  // The file came but could not be kept: the user hears why.
+  if (!fileError.isEmpty())
+    ReportError(Parent, fileError);
+  else
+    Services().ShowMessage(Parent, count >= 0 ? MottosAddedMessage(count) : NoMottosMessage());
   return count;
 }

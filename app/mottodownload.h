@@ -12,7 +12,9 @@ using TDownloadFunction = std::function<bool(const QString &URL, const QString &
 
 // Downloads the motto file from the maker's web host into Quillane.mot in the
 // settings folder (created when missing), merges it into Lists and tells the
-// user how many mottos were added. A failed download is reported as such.
+// user how many mottos were added. A failed download is reported as such; a
+// file that came but could not be written (Download raised EFileError) is
+// reported as that error, and Quillane.mot keeps what it held.
 // Shows the busy cursor meanwhile. Returns the number added, or -1 when the
 // download failed. Download defaults to the program's DownloadFile.
 int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction &Download = {});

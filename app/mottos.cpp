@@ -3,13 +3,13 @@
 #include "app/persistentform.h"
 #include "clock/astro/planets.h"
 #include "online/fileerror.h"
+#include "online/savefile.h"
 #include "online/textlines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <stdexcept>
@@ -190,14 +190,7 @@ QByteArray TMottoLists::SaveBytes() const {
 bool TMottoLists::Save(const QString &FileName) {
   const QByteArray text = SaveBytes();
   if (text.isEmpty() || FileName.isEmpty()) return false;
-  const QString folder = QFileInfo(FileName).absolutePath();
-  if (!QDir().mkpath(folder))
-    throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the motto file.")
-                         .arg(QDir::toNativeSeparators(folder)));
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    throw EFileError(QStringLiteral("Cannot write the motto file \"%1\":\n%2")
-                         .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+  SaveFileBytes(FileName, text, QStringLiteral("motto file"));
   // The file now holds these lines: the next save starts from them.
   FSource.clear();
   for (TTextLine &line : SplitTextLines(text)) {

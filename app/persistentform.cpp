@@ -9,9 +9,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaEnum>
+#include <QSet>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
@@ -113,52 +118,44 @@ Kind KindOf(const QMetaProperty &p) {
   }
 }
 
-QLocale NumberLocale() {
-  QLocale locale; // the user's locale (or the default a test has set)
-  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-  return locale;
+// Numbers are written with a full stop, whatever the user's locale, and
+// read with a full stop or a comma for the decimal separator: a settings
+// file written under one locale reads the same under any other. Group
+// separators are never taken.
+
+// General format, up to 15 significant digits.
+QString FloatText(double v) {
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::OmitGroupSeparator);
+  return c.toString(v, 'g', 15);
 }
 
-// Numbers written before the user's locale changed have a full stop.
-QLocale FullStopLocale() {
-  QLocale locale = QLocale::c();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-  return locale;
-}
-
-// General format, up to 15 significant digits, the locale's decimal separator.
-QString FloatText(double v) { return NumberLocale().toString(v, 'g', 15); }
-
-// A finite number in the user's locale or, when it is none there, with a full
-// stop for the decimal separator; never with group separators. The locale
-// that read it in `used`; false when the text is no finite number.
-bool ParseFloat(const QString &text, double &v, QLocale *used = nullptr) {
-  const QString t = text.trimmed();
-  for (const QLocale &locale : {NumberLocale(), FullStopLocale()}) {
-    bool ok = false;
-    v = locale.toDouble(t, &ok);
-    if (ok && std::isfinite(v)) {
-      if (used) *used = locale;
-      return true;
-    }
+// A finite number: an optional sign, digits with at most one decimal
+// separator (a full stop or a comma), an optional exponent.
+template <class T>
+bool ParseDecimal(const QString &text, T &v) {
+  QByteArray bytes = text.trimmed().toLatin1();
+  if (bytes.startsWith('+')) {
+    bytes.remove(0, 1);
+    if (bytes.startsWith('-')) return false;
   }
-  return false;
+  if (bytes.contains(',')) {
+    if (bytes.contains('.')) return false; // one of them is a group separator
+    bytes.replace(',', '.');
+  }
+  // Only what a number is made of: no "inf", "nan" or hexadecimal digits.
+  for (const char c : bytes)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  if (bytes.count('.') > 1) return false;
+  const char *begin = bytes.constData(), *end = begin + bytes.size();
+  const auto [stop, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+  return ec == std::errc() && stop == end && std::isfinite(v);
 }
+
+bool ParseFloat(const QString &text, double &v) { return ParseDecimal(text, v); }
 
 // The same, read in full extended precision.
-bool ParseLongDouble(const QString &text, long double &v) {
-  double check = 0;
-  QLocale locale;
-  if (!ParseFloat(text, check, &locale)) return false;
-  QString c = text.trimmed();
-  c.replace(locale.decimalPoint(), QStringLiteral("."));
-  c.replace(locale.negativeSign(), QStringLiteral("-"));
-  c.replace(locale.positiveSign(), QString());
-  c.replace(locale.exponential(), QStringLiteral("e"), Qt::CaseInsensitive);
-  const QByteArray bytes = c.toLatin1();
-  const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), v);
-  return ec == std::errc() && end == bytes.constData() + bytes.size() && std::isfinite(v);
-}
+bool ParseLongDouble(const QString &text, long double &v) { return ParseDecimal(text, v); }
 
 // The digits of a magnitude: decimal, with "$" or "0x" for hexadecimal.
 bool ParseMagnitude(QString t, qulonglong &v) {
@@ -420,7 +417,60 @@ TPersistentForm::TPersistentForm(const QString &Name, QWidget *parent, Qt::Windo
   FSection = Name;
 }
 
+// ---------------------------------------- the settings file as read
+
+namespace {
+
+// What tells one state of a file from another: its identity, size and
+// times (to the nanosecond).
+struct TFileStamp {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const TFileStamp &o) const {
+    return Exists == o.Exists && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+           Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+TFileStamp StampOf(const QString &FileName) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(FileName).constData(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The settings files whose reading failed and was reported: each is
+// reported once, until it reads again.
+QSet<QString> &ReportedUnreadable() {
+  static QSet<QString> files;
+  return files;
+}
+
+} // namespace
+
+struct TPersistentForm::TSettingsCache {
+  QString FileName;
+  TFileStamp Stamp;
+  TIniFile Ini;
+};
+
 TPersistentForm::~TPersistentForm() = default;
+
+const TIniFile &TPersistentForm::CurrentSettings() {
+  const TFileStamp stamp = StampOf(FIniFileName);
+  if (FCache && FCache->FileName == FIniFileName && FCache->Stamp == stamp) return FCache->Ini;
+  const bool scheduled = FCache != nullptr;
+  FCache.reset();
+  FCache.reset(new TSettingsCache{FIniFileName, stamp, TIniFile(FIniFileName)});
+  ReportedUnreadable().remove(FIniFileName);
+  // Kept for the rest of this turn of the event loop only: a large file is
+  // not held in memory while the program runs.
+  if (!scheduled && QCoreApplication::instance()) QTimer::singleShot(0, this, [this] { FCache.reset(); });
+  return FCache->Ini;
+}
 
 void TPersistentForm::SortPersistentProperties() { FPersistList.sort(Qt::CaseInsensitive); }
 
@@ -431,8 +481,9 @@ void TPersistentForm::AddPersistentProperty(const QString &Pattern) {
   try {
     LoadProperties();
   } catch (const std::exception &e) {
-    if (!FLoadErrorShown) {
-      FLoadErrorShown = true;
+    // Every window reads the same file: one message says it.
+    if (!ReportedUnreadable().contains(FIniFileName)) {
+      ReportedUnreadable().insert(FIniFileName);
       ReportError(this, QString::fromUtf8(e.what()));
     }
   }
@@ -487,14 +538,17 @@ void TPersistentForm::LoadProperties() {
     ~LoadingFlag() { flag = false; }
   } loading(FLoading);
   if (FIniFileName.isEmpty()) return;
-  const TIniFile ini(FIniFileName);
+  const TIniFile &ini = CurrentSettings();
   for (QObject *component : OwnedComponents())
     for (const QMetaProperty &property : SortedProperties(component)) {
       if (!Persists(component, property)) continue;
-      const QString value = ini.ReadString(
-          FSection, component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()),
-          QString());
-      if (!value.isEmpty()) TextToProperty(component, property, value);
+      const QString key = component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name());
+      const QString value = ini.ReadString(FSection, key, QString());
+      if (value.isEmpty()) continue;
+      if (TextToProperty(component, property, value))
+        FUnconverted.remove(key);
+      else
+        FUnconverted.insert(key, PropertyToText(component, property));
     }
 }
 
@@ -502,16 +556,22 @@ void TPersistentForm::SaveProperties() {
   if (FIniFileName.isEmpty())
     throw EFileError(QStringLiteral("The settings cannot be saved: no folder is known for them."));
   TIniFile ini(FIniFileName);
+  QStringList written;
   for (QObject *component : OwnedComponents())
     for (const QMetaProperty &property : SortedProperties(component)) {
       if (!Persists(component, property)) continue;
       const QString value = PropertyToText(component, property);
-      if (!value.isEmpty())
-        ini.WriteString(FSection,
-                        component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name()),
-                        value);
+      if (value.isEmpty()) continue;
+      const QString key = component->objectName() + QLatin1Char('.') + QString::fromLatin1(property.name());
+      // A stored text that did not convert is not replaced by the value the
+      // property kept instead; a value the user has set since is written.
+      const auto unconverted = FUnconverted.constFind(key);
+      if (unconverted != FUnconverted.cend() && *unconverted == value) continue;
+      if (ini.WriteString(FSection, key, value)) written << key;
     }
+  FCache.reset();
   ini.UpdateFile();
+  for (const QString &key : written) FUnconverted.remove(key);
 }
 
 bool TPersistentForm::CloseQuery() {

@@ -15,11 +15,16 @@
 // data folder is $XDG_DATA_HOME (~/.local/share when that is unset, empty or
 // relative), an INI file with one
 // section per window (the window's object name), keys "<component>.<property>".
+// Numbers in it are written with a full stop in every locale and read with a
+// full stop or a comma for the decimal separator.
+#include <QHash>
 #include <QMetaProperty>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 // Folder identifiers of GetSpecialFolder.
 inline constexpr int CSIDL_STARTUP = 7;        // $XDG_CONFIG_HOME/autostart
@@ -51,6 +56,8 @@ bool TextToProperty(QObject *Instance, const QMetaProperty &PropInfo, const QStr
 bool TextToInteger(const QString &Text, int &Value);
 bool TextToBoolean(const QString &Text, bool &Value);
 
+class TIniFile;
+
 class TPersistentForm : public QWidget {
   Q_OBJECT
 
@@ -61,14 +68,21 @@ public:
   ~TPersistentForm() override;
 
   // Registers a pattern (once) and restores all registered properties. A
-  // settings file that cannot be read is reported once per window.
+  // settings file that cannot be read is reported once, however many
+  // windows read it.
   void AddPersistentProperty(const QString &Pattern);
 
   // Restores every persistent property from the settings file. Raises
-  // EFileError when the file exists but cannot be read.
+  // EFileError when the file exists but cannot be read. The file is read
+  // once for all the restores of one turn of the event loop (the
+  // registrations of a window's creation), and again when it has changed.
+  // A stored text that does not convert leaves its property as it was.
   virtual void LoadProperties();
   // Stores every persistent property in the settings file (created with its
-  // folder when needed). Raises EFileError when it cannot be written.
+  // folder when needed). Raises EFileError when it cannot be written; the
+  // file is then left as it was. A key whose stored text did not convert
+  // at the last restore keeps its line while its property still has the
+  // value it had then.
   virtual void SaveProperties();
   // Whether Prefix.PropName (or the bare PropName) is registered.
   virtual bool IsPersistent(const QString &Prefix, const QString &PropName) const;
@@ -104,10 +118,17 @@ protected:
 
 private:
   bool Persists(const QObject *Component, const QMetaProperty &Property) const;
+  // The settings file as read by the last restore, or read now when there
+  // was none or the file has changed since.
+  const TIniFile &CurrentSettings();
 
+  struct TSettingsCache;
+  std::unique_ptr<TSettingsCache> FCache;
+  // Keys whose stored text did not convert, with the text of the value
+  // their property kept.
+  QHash<QString, QString> FUnconverted;
   QString FIniFileName;
   QString FSection;
   QStringList FPersistList;
   bool FLoading = false;
-  bool FLoadErrorShown = false;
 };

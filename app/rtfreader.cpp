@@ -116,6 +116,7 @@ public:
     const qsizetype n = FData.size();
     if (!FData.startsWith("{\\rtf")) return TRtfStatus::NotRtf;
     while (FPos < n) {
+      if (FTooLong) return TRtfStatus::TooLong;
       const unsigned char c = static_cast<unsigned char>(FData[FPos]);
       if (c == '{') {
         ++FPos;
@@ -155,6 +156,7 @@ public:
       Character(FromCp1252(c));
     }
     EndParagraph(true);
+    if (FTooLong) return TRtfStatus::TooLong;
     FixSurrogates();
     return TRtfStatus::Ok;
   }
@@ -355,7 +357,7 @@ private:
         return;
       case TDest::ColorTable:
         if (c == u';') {
-          FDoc.Colors.append(FColor);
+          if (FDoc.Colors.size() < FLimits.MaxColors) FDoc.Colors.append(FColor);
           FColor = TRtfColor();
         }
         return;
@@ -370,8 +372,13 @@ private:
     if ((c < 0x20 && c != u'\t') || (c >= 0x7F && c < 0xA0) || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1 ||
         c == 0xFFFE || c == 0xFFFF)
       return;
-    if (FParagraph.Runs.isEmpty() || !(FParagraph.Runs.last().Format == FState.Format))
+    if (FParagraph.Runs.isEmpty() || !(FParagraph.Runs.last().Format == FState.Format)) {
+      if (++FRuns > FLimits.MaxRuns) {
+        FTooLong = true;
+        return;
+      }
       FParagraph.Runs.append(TRtfRun{QString(), FState.Format});
+    }
     FParagraph.Runs.last().Text.append(QChar(c));
   }
 
@@ -379,6 +386,10 @@ private:
     FParagraph.Alignment = FState.Alignment;
     // The file's last paragraph mark closes the last paragraph; nothing follows it.
     if (atEnd && FParagraph.Runs.isEmpty()) return;
+    if (FDoc.Paragraphs.size() >= FLimits.MaxParagraphs) {
+      FTooLong = true;
+      return;
+    }
     FDoc.Paragraphs.append(FParagraph);
     FParagraph = TRtfParagraph();
   }
@@ -419,6 +430,8 @@ private:
   TRtfParagraph FParagraph;
   TRtfColor FColor;
   int FSkipChars = 0;
+  int FRuns = 0;
+  bool FTooLong = false;
   bool FStarPending = false;
   bool FFirstInGroup = false;
 };

@@ -8,9 +8,13 @@
 // Reading is in two steps: ParseRtf turns the bytes into paragraphs of runs
 // (no Qt GUI needed), BuildRtfDocument puts them into a QTextDocument. A file
 // is refused as a whole when it is larger than the size limit, does not begin
-// with "{\rtf", or nests groups deeper than the depth limit; the reader never
-// recurses, so no input can exhaust the stack. A file that ends before its
-// groups are closed gives what was read up to its end.
+// with "{\rtf", nests groups deeper than the depth limit, or has more
+// paragraphs or runs than their limits; the reader never recurses, so no
+// input can exhaust the stack. The limits bound the work: a file that is
+// read at all is read, and put into a document, in a small fraction of a
+// second and a few tens of megabytes at most. A file that ends before its
+// groups are closed gives what was read up to its end. Colours beyond the
+// colour table's limit are left out (their text has the default colour).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -20,9 +24,15 @@ class QTextDocument;
 struct TRtfLimits {
   qsizetype MaxBytes = 4 * 1024 * 1024; // larger files are not read
   int MaxDepth = 64;                    // deepest group nesting accepted
+  // A document block and a formatted fragment each cost a text document
+  // far more than the bytes that make them: a help text has some hundreds.
+  int MaxParagraphs = 10000;
+  int MaxRuns = 25000; // runs of one format, all paragraphs together
+  int MaxColors = 256; // entries of the colour table kept
 };
 
-enum class TRtfStatus { Ok, TooLarge, NotRtf, TooDeep, Unreadable };
+// TooLong: more paragraphs or runs than the limits allow.
+enum class TRtfStatus { Ok, TooLarge, NotRtf, TooDeep, TooLong, Unreadable };
 
 // A colour of the file's colour table; Auto for the entry that means "the
 // default text colour" (the first, empty one, or one without values).

@@ -900,7 +900,11 @@ void TSetupForm::ApplyBtnClick() {
   clock->SetSystemTimeZone(location == system);
   clock->SetLatitude(Latitude->radians() * AngleFormats::RadToDeg);
   clock->SetLongitude(Longitude->radians() * AngleFormats::RadToDeg);
-  ApplyStartupRule(StartupCheck->isChecked(), AutostartEntryPath(), QCoreApplication::applicationFilePath());
+  // An entry that cannot be written is reported; the settings are saved still.
+  Guarded(this, [this] {
+    ApplyStartupRule(StartupCheck->isChecked(), AutostartEntryPath(),
+                     QCoreApplication::applicationFilePath());
+  });
   MainForm->SaveProperties();
   MainForm->SaveMottos();
   ApplyBtn->setEnabled(false);
@@ -972,7 +976,11 @@ void TSetupForm::WebUpgradeGetURL(QObject *, const QString &CurrentVersion, cons
 
 void TSetupForm::WebUpgradeFailure(QObject *) {
   if (Ending()) return;
-  if (isVisible()) Services().ShowMessage(this, UpgradeFailedMessage());
+  // A version file that came but could not be written says why.
+  if (!WebUpgrade->FileError().isEmpty())
+    ReportError(this, WebUpgrade->FileError());
+  else if (isVisible())
+    Services().ShowMessage(this, UpgradeFailedMessage());
   BitBtn1->setText(LookForVersionCaption());
 }
 

@@ -1,5 +1,7 @@
 #include "online/downloadjob.h"
 
+#include "online/savefile.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -7,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -244,7 +248,7 @@ bool TDownloadJob::DownloadHeaders() {
   auto File = std::make_unique<QSaveFile>(FFileName);
   File->setDirectWriteFallback(false);
   if (!File->open(QIODevice::WriteOnly)) {
-    Complete(false);
+    FailFile(File->errorString());
     return false;
   }
   FFile = std::move(File);
@@ -263,8 +267,12 @@ void TDownloadJob::DownloadData() {
   }
   const QByteArray Data = FReply->readAll();
   if (Data.isEmpty()) return;
-  if (FWritten + Data.size() > FContentLength || FFile->write(Data) != Data.size()) {
+  if (FWritten + Data.size() > FContentLength) {
     Complete(false);
+    return;
+  }
+  if (FFile->write(Data) != Data.size()) {
+    FailFile(FFile->errorString());
     return;
   }
   FWritten += Data.size();
@@ -278,19 +286,26 @@ void TDownloadJob::DownloadFinished() {
     Complete(false);
     return;
   }
-  const bool Committed = FFile->commit();
+  // Put in place only when every byte reached the file.
+  QString Error;
+  const bool Committed = CommitSaveFile(*FFile, Error);
   FFile.reset();
   if (!Committed) {
-    Complete(false);
+    FailFile(Error);
     return;
   }
   if (FReadBack > 0) {
     QFile Copy(FFileName);
     if (!Copy.open(QIODevice::ReadOnly)) {
-      Complete(false);
+      FailFile(Copy.errorString());
       return;
     }
     FBody = Copy.read(FReadBack);
+    // What was read back is what came: anything else is no answer.
+    if (Copy.error() != QFileDevice::NoError || FBody.size() != std::min(FWritten, FReadBack)) {
+      FailFile(Copy.errorString());
+      return;
+    }
   }
   Complete(true);
 }
@@ -304,6 +319,12 @@ void TDownloadJob::DropReply() {
   // with events already on their way to it. Until then it buffers little.
   Reply->setReadBufferSize(4096);
   Reply->deleteLater();
+}
+
+void TDownloadJob::FailFile(const QString &Reason) {
+  if (FDone) return;
+  FFileError = FileWriteErrorMessage(FFileName, QStringLiteral("downloaded file"), Reason);
+  Fail(TFailure::File);
 }
 
 void TDownloadJob::Fail(TFailure Failure) {

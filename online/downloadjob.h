@@ -32,7 +32,8 @@ public:
     Tls,        // the secure connection could not be made (certificate included)
     Status,     // an HTTP status that does not count as success
     TooLarge,   // a fetched body beyond its limit
-    Other,      // the file of a download, an unknown status
+    File,       // the file of a download could not be written (FileError())
+    Other,      // an unknown status
   };
 
   // Probe: asks URL for its status only. Download: probes URL, then copies
@@ -69,6 +70,8 @@ public:
   bool IsDone() const { return FDone; }
   QByteArray Body() const { return FBody; }
   TFailure Failure() const { return FFailure; }
+  // Why the file of a download could not be written (Failure() File).
+  QString FileError() const { return FFileError; }
   // The last HTTP status seen (0 for none).
   int HttpStatus() const { return FHttpStatus; }
 
@@ -95,6 +98,7 @@ private:
   void Activity();
   void Complete(bool Ok);
   void Fail(TFailure Failure);
+  void FailFile(const QString &Reason);
   void DropReply();
 
   TMode FMode;
@@ -117,5 +121,6 @@ private:
   QList<QPair<QByteArray, QByteArray>> FHeaders;
   int FMaxRedirects = 10;
   TFailure FFailure = TFailure::None;
+  QString FFileError;
   int FHttpStatus = 0;
 };

@@ -3,7 +3,8 @@
 // - "[Section]" lines head sections; "Key=Value" lines inside them hold values;
 //   lines starting with ';' or '#' and blank lines are kept as they are.
 // - Section and key names are matched without regard to letter case; names
-//   and values are trimmed of surrounding blanks.
+//   and values are trimmed of surrounding blanks. When a name is there twice,
+//   the first one counts.
 // - A value enclosed in a matching pair of double or single quotes is read
 //   without them. A value that would otherwise lose something on reading
 //   (surrounding blanks, or quotes of its own at both ends) is written inside
@@ -22,20 +23,26 @@
 // creates its folder when missing. Every line that was not written to is
 // saved with exactly the bytes it was read with, line end included.
 //
+// Large files: the file is held as its bytes, and a line is decoded only when
+// it is looked at. Sections are found through an index made when the file is
+// read, the keys of a section through an index made when the section is
+// first asked for, so a lookup does not scan the file.
+//
 // The same rules read the program's settings file and the version file that
 // the maker publishes (FromText).
-#include "online/textlines.h"
-
 #include <QByteArray>
-#include <QList>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class TIniFile {
 public:
   // Reads FileName when it exists. Raises EFileError when it exists but
-  // cannot be read. An empty FileName gives an empty file that cannot be
-  // saved.
+  // cannot be read (or holds a line of 4 GiB or more). An empty FileName
+  // gives an empty file that cannot be saved.
   explicit TIniFile(const QString &FileName);
   // An INI text held in memory (UTF-8, as a file's bytes), without a file
   // name: it cannot be saved. Bytes that are no INI text read as no entries.
@@ -54,7 +61,8 @@ public:
   QStringList ReadSection(const QString &Section) const;
 
   bool Modified() const { return FModified; }
-  // Writes the file when it was modified. Raises EFileError on failure.
+  // Writes the file when it was modified. Raises EFileError on failure; the
+  // file on disk is then left as it was.
   void UpdateFile();
   // The file's bytes as UpdateFile would write them.
   QByteArray Bytes() const;
@@ -62,20 +70,57 @@ public:
   QString Text() const;
 
 private:
+  // One line: a piece of the file's bytes, or a line this object wrote.
   struct TLine {
-    TTextLine Source; // the bytes as read, or as they will be written
-    QString Text;     // the line as read
+    qint64 Begin = 0;   // offset in FData, or index in FOwn for an own line
+    quint32 Length = 0; // bytes without the line end (own lines: unused)
+    quint8 Ending = 0;  // 0 none, 1 LF, 2 CR, 3 CR LF
+    bool Own = false;
+    bool Ascii = false; // the bytes are all ASCII
   };
+  using TIndex = QMultiHash<size_t, qsizetype>; // hash of a folded name -> position
+  // The index of a section's keys, made on first use; a copy starts without.
+  struct TLazyIndex {
+    std::unique_ptr<TIndex> Keys;
+    TLazyIndex() = default;
+    TLazyIndex(const TLazyIndex &) {}
+    TLazyIndex &operator=(const TLazyIndex &) {
+      Keys.reset();
+      return *this;
+    }
+    TLazyIndex(TLazyIndex &&) = default;
+    TLazyIndex &operator=(TLazyIndex &&) = default;
+  };
+  // A section: its header line first, then the lines up to the next header.
+  // The first section holds the lines before the first header (no header).
+  struct TSection {
+    std::vector<TLine> Lines;
+    mutable TLazyIndex Index;
+  };
+  struct TPlace {
+    qsizetype Section = -1;
+    qsizetype Line = -1; // within the section
+  };
+
   void SetText(const QByteArray &bytes);
-  void SetLine(int index, const QString &text);
-  void InsertLine(int index, const QString &text);
-  int FindSection(const QString &Section) const; // header line or -1
-  int SectionEnd(int headerLine) const;          // one past its last line
-  int FindKey(int headerLine, const QString &Key) const;
+  QByteArray LineBytes(const TLine &line) const;
+  QString LineText(const TLine &line) const;
+  bool IsBlank(const TLine &line) const;
+  qsizetype FindSection(const QString &Section) const; // section number or -1
+  const TIndex &KeyIndex(qsizetype section) const;
+  qsizetype FindKey(qsizetype section, const QString &Key) const; // line or -1
+  TLine NewLine(const QString &text);
+  void SetLine(TPlace place, const QString &text);
+  void InsertLine(qsizetype section, qsizetype at, const QString &text);
+  // Gives the file's last line a line end before a line is added after it.
+  void EndLastLine();
 
   QString FFileName;
-  QByteArray FBom;                              // a UTF-8 byte order mark, kept
-  QByteArray FEnding = QByteArrayLiteral("\n"); // the line end of new lines
-  QList<TLine> FLines;
+  QByteArray FData;                   // the bytes as read, after a byte order mark
+  QByteArray FBom;                    // a UTF-8 byte order mark, kept
+  quint8 FEnding = 1;                 // the line end of new lines
+  std::vector<TSection> FSections{1}; // at least the lines before the first header
+  TIndex FSectionIndex;
+  QList<QByteArray> FOwn; // the bytes of lines written by this object
   bool FModified = false;
 };

@@ -1,6 +1,7 @@
 #include "online/webupgrade.h"
 
 #include "online/downloadjob.h"
+#include "online/fileerror.h"
 #include "online/sharedvalue.h"
 #include "online/versionfile.h"
 #include "online/versioninfo.h"
@@ -67,7 +68,9 @@ bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSet
   if (FileName.isEmpty()) return false;
   TDownloadJob Job(TDownloadJob::TMode::Download, URL, FileName, Settings);
   Job.SetMaxBytes(MaxBytes);
-  return Job.Run();
+  if (Job.Run()) return true;
+  if (Job.Failure() == TDownloadJob::TFailure::File) throw EFileError(Job.FileError());
+  return false;
 }
 
 std::int32_t VersionToInt(const QString &Version) {
@@ -133,6 +136,7 @@ int TWebUpgrade::RunningChecks() const {
 void TWebUpgrade::CheckDone(TDownloadJob *Job, bool Ok) {
   // Read what this check's own download wrote, before anything else runs.
   const QByteArray Text = Job->Body();
+  FFileError = !Ok && Job->Failure() == TDownloadJob::TFailure::File ? Job->FileError() : QString();
   Job->deleteLater();
   if (Ok)
     ReadVersionFile(Text);

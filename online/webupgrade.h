@@ -49,7 +49,9 @@ bool URLExists(const QString &URL, const TNetworkSettings &Settings);
 // written to a temporary file beside it and replaces FileName only when
 // complete: on any failure FileName keeps its previous contents. A body
 // longer than MaxBytes (when above 0) fails, as does a download that runs past
-// the settings' deadline.
+// the settings' deadline. A body that came but could not be written to the
+// file (its folder missing, a full disk) raises EFileError, so that the
+// caller can tell the user; FileName then keeps its previous contents too.
 bool DownloadFile(const QString &URL, const QString &FileName, qint64 MaxBytes = 0);
 bool DownloadFile(const QString &URL, const QString &FileName, const TNetworkSettings &Settings,
                   qint64 MaxBytes = 0);
@@ -95,6 +97,11 @@ public:
   // Number of checks still running.
   int RunningChecks() const;
 
+  // Why the last check failed when the version file came but could not be
+  // written to TempFile (a full disk): a message for the user. Empty after
+  // any other failure and after a success.
+  QString FileError() const { return FFileError; }
+
   // VersionToInt(Remote) > VersionToInt(Local).
   static bool IsNewer(const QString &Remote, const QString &Local);
 
@@ -127,5 +134,6 @@ private:
   QString FTempFile;
   QString FDefaultTempFile;
   bool FNewVersion = false;
+  QString FFileError;
   std::function<QStringList()> FVersionInfoSource;
 };

@@ -277,7 +277,7 @@ TEST_F(MainFormTest, ThePlaceSurvivesAChangeOfLocale) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray saved = f.readAll();
   EXPECT_TRUE(
-      saved.startsWith("[MainForm]\nClock.Latitude=48,85\nClock.Longitude=-2,35\nClock.TimeZone=5,5\n"
+      saved.startsWith("[MainForm]\nClock.Latitude=48.85\nClock.Longitude=-2.35\nClock.TimeZone=5.5\n"
                        "Clock.SunAlarm=True\n"))
       << saved.constData();
   EXPECT_TRUE(saved.endsWith("[Other]\nNote=Caf\xE9\n")) << saved.constData();

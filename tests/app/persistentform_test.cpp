@@ -9,8 +9,10 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 
+#include <clocale>
 #include <cmath>
 
 // A component with one property of each kind.
@@ -99,7 +101,7 @@ protected:
 };
 
 // Kinds: the stored text under two locales, and the value read back.
-TEST_F(PersistentFormTest, KindsRoundTripInTheUsersLocale) {
+TEST_F(PersistentFormTest, KindsRoundTripUnderTwoLocales) {
   struct Case {
     const char *property;
     QVariant value;
@@ -110,10 +112,12 @@ TEST_F(PersistentFormTest, KindsRoundTripInTheUsersLocale) {
       {"UIntValue", 4000000000u, "4000000000", "4000000000"},
       {"Int64Value", qlonglong(1) << 40, "1099511627776", "1099511627776"},
       {"CharValue", QChar(0x00E9), "\u00e9", "\u00e9"},
-      {"FloatValue", 41.902783, "41.902783", "41,902783"},
-      {"FloatValue", 12345.5, "12345.5", "12345,5"},
-      {"FloatValue", -0.1, "-0.1", "-0,1"},
-      {"FloatValue", 1.0 / 3.0, "0.333333333333333", "0,333333333333333"},
+      // Numbers with a full stop in every locale.
+      {"FloatValue", 41.902783, "41.902783", "41.902783"},
+      {"FloatValue", 12345.5, "12345.5", "12345.5"},
+      {"FloatValue", -0.1, "-0.1", "-0.1"},
+      {"FloatValue", 1.0 / 3.0, "0.333333333333333", "0.333333333333333"},
+      {"FloatValue", 1e21, "1e+21", "1e+21"},
       {"StringValue", QString("Rome, Italy"), "Rome, Italy", "Rome, Italy"},
       {"StringValue", QString(" \"Quoted\" "), " \"Quoted\" ", " \"Quoted\" "},
       {"BoolValue", true, "True", "True"},
@@ -179,7 +183,13 @@ TEST_F(PersistentFormTest, StoredTextsThatDoNotConvertAreSkipped) {
       {"de_DE", "FloatValue", "-0.5e1", -5.0},
       {"de_DE", "FloatValue", "1.234,5", 7.25},
       {"de_DE", "FloatValue", "1,234.5", 7.25},
-      {"en_US", "FloatValue", "51,5", 7.25},
+      {"en_US", "FloatValue", "51,5", 51.5}, // a comma is a decimal separator in every locale
+      {"en_US", "FloatValue", "+2,5e-1", 0.25},
+      {"de_DE", "FloatValue", "1,234,5", 7.25},
+      {"en_US", "FloatValue", "1.234.567", 7.25},
+      {"en_US", "FloatValue", "+-1", 7.25},
+      {"en_US", "FloatValue", "0x1p3", 7.25},
+      {"en_US", "FloatValue", "1 000", 7.25},
       {"en_US", "FloatValue", "inf", 7.25}, // not finite: does not convert
       {"en_US", "FloatValue", "nan", 7.25},
       {"de_DE", "FloatValue", "1e999", 7.25},
@@ -203,6 +213,81 @@ TEST_F(PersistentFormTest, StoredTextsThatDoNotConvertAreSkipped) {
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(form.Sample->StringValue, "kept"); // the other properties are still restored
   }
+}
+
+// A place saved under one language of the desktop is the same place under
+// another: numbers are written with a full stop and read back in any
+// locale, also those an older version wrote with a comma. The C library's
+// locale follows along where one is installed (the German one is made for
+// the build; see the tests' CMakeLists).
+TEST_F(PersistentFormTest, NumbersRoundTripBetweenLocales) {
+  struct Pair {
+    const char *from, *to;
+  } pairs[] = {{"C", "de_DE"}, {"de_DE", "C"}, {"de_DE", "de_DE"}};
+  auto useLocale = [](const char *name) {
+    QLocale::setDefault(QLocale(name));
+    setlocale(LC_ALL, QByteArray(name) == "C" ? "C" : "de_DE.UTF-8"); // may fail: no such locale
+  };
+  for (const Pair &p : pairs) {
+    SCOPED_TRACE(std::string(p.from) + " -> " + p.to);
+    QFile::remove(File());
+    useLocale(p.from);
+    {
+      TTestForm form(File());
+      form.AddPersistentProperty("FloatValue");
+      form.Sample->FloatValue = 48.8566;
+      form.SaveProperties();
+    }
+    const QString saved = ReadText(File());
+    EXPECT_EQ(saved, "[TestForm]\nSample.FloatValue=48.8566\n");
+    useLocale(p.to);
+    TTestForm form(File());
+    form.AddPersistentProperty("FloatValue");
+    EXPECT_EQ(form.Sample->FloatValue, 48.8566);
+    form.SaveProperties();
+    EXPECT_EQ(ReadText(File()), saved);
+  }
+  // Written with a comma by an older version: read in either locale, and
+  // written back with a full stop.
+  for (const char *locale : {"C", "de_DE"}) {
+    SCOPED_TRACE(locale);
+    useLocale(locale);
+    WriteText(File(), "[TestForm]\nSample.FloatValue=48,8566\n");
+    TTestForm form(File());
+    form.AddPersistentProperty("FloatValue");
+    EXPECT_EQ(form.Sample->FloatValue, 48.8566);
+    form.SaveProperties();
+    EXPECT_EQ(ReadText(File()), "[TestForm]\nSample.FloatValue=48.8566\n");
+  }
+  setlocale(LC_ALL, "");
+}
+
+// A stored text that does not convert keeps its line through saves while
+// its property keeps the value it had; a value set since replaces it.
+TEST_F(PersistentFormTest, TextsThatDoNotConvertKeepTheirLines) {
+  const QByteArray before =
+      "[TestForm]\r\nSample.FloatValue= 48\xB0"
+      "51' N \r\nSample.IntValue=twelve\r\n"
+      "Sample.BoolValue=True\r\n";
+  WriteText(File(), before);
+  {
+    TTestForm form(File());
+    form.AddPersistentProperty("FloatValue");
+    form.AddPersistentProperty("IntValue");
+    form.AddPersistentProperty("BoolValue");
+    EXPECT_EQ(form.Sample->FloatValue, 7.25);
+    EXPECT_EQ(form.Sample->IntValue, 7);
+    form.SaveProperties();
+    form.SaveProperties();
+    QFile f(File());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    form.Sample->IntValue = 12;
+    form.SaveProperties();
+  }
+  EXPECT_EQ(Stored("Sample.IntValue"), "12");
+  EXPECT_EQ(Stored("Sample.FloatValue"), QString::fromLatin1("48\xB0"
+                                                             "51' N"));
 }
 
 // Which keys each kind of pattern makes persist.
@@ -311,13 +396,25 @@ TEST_F(PersistentFormTest, EveryCloseRequestSavesAndAFailedSaveIsReported) {
   delete form;
 }
 
+// Every window of the program reads the one settings file: when it cannot
+// be read, the user hears of it once, not once per window or registration.
 TEST_F(PersistentFormTest, AnUnreadableSettingsFileIsReportedOnce) {
   QDir().mkpath(File()); // a folder where the file should be
   TTestForm form(File());
   form.AddPersistentProperty("IntValue");
   form.AddPersistentProperty("Text");
+  TTestForm second(File());
+  second.AddPersistentProperty("IntValue");
+  TTestForm third(File());
+  third.AddPersistentProperty("Checked");
   EXPECT_EQ(Fake.Errors.size(), 1);
   EXPECT_EQ(form.PersistList().size(), 2);
+  // Once it reads again, a new failure is told again.
+  QDir(File()).removeRecursively();
+  third.AddPersistentProperty("Text");
+  QDir().mkpath(File());
+  third.AddPersistentProperty("IntValue");
+  EXPECT_EQ(Fake.Errors.size(), 2);
 }
 
 TEST_F(PersistentFormTest, FoldersComeFromTheXdgVariables) {

@@ -116,6 +116,43 @@ TEST(RtfReader, RefusedInput) {
   Parse(" {\\rtf1 x}", TRtfStatus::NotRtf);
 }
 
+// Paragraphs and runs cost a text document far more than their bytes: a
+// file with more of them than the limits is refused as a whole (the
+// built-in help stays), one at the limits is read; colours past their limit
+// are left out.
+TEST(RtfReader, ParagraphsRunsAndColoursAreBounded) {
+  TRtfLimits limits;
+  limits.MaxParagraphs = 3;
+  limits.MaxRuns = 4;
+  limits.MaxColors = 2;
+  const struct {
+    const char *rtf;
+    TRtfStatus status;
+    const char16_t *text;
+  } cases[] = {
+      {"{\\rtf1 a\\par b\\par c}", TRtfStatus::Ok, u"a|b|c"},
+      {"{\\rtf1 a\\par b\\par c\\par}", TRtfStatus::Ok, u"a|b|c"}, // the last mark closes c
+      {"{\\rtf1 a\\par b\\par c\\par d}", TRtfStatus::TooLong, u""},
+      {"{\\rtf1 \\par\\par\\par\\par}", TRtfStatus::TooLong, u""},
+      {"{\\rtf1 a{\\b b}c{\\i d}}", TRtfStatus::Ok, u"abcd"},
+      {"{\\rtf1 a{\\b b}c{\\i d}e}", TRtfStatus::TooLong, u""},
+      {"{\\rtf1 a\\par{\\b b}\\par c{\\i d}e}", TRtfStatus::TooLong, u""}, // runs of all paragraphs
+  };
+  for (const auto &c : cases) {
+    const TRtfDocument doc = Parse(c.rtf, c.status, limits);
+    EXPECT_EQ(Text(doc), QString::fromUtf16(c.text)) << c.rtf;
+    if (c.status != TRtfStatus::Ok) EXPECT_TRUE(doc.Paragraphs.isEmpty() && doc.Colors.isEmpty());
+  }
+  const TRtfDocument colours =
+      Parse("{\\rtf1{\\colortbl;\\red1;\\red2;\\red3;}\\cf2 a\\cf3 b}", TRtfStatus::Ok, limits);
+  ASSERT_EQ(colours.Colors.size(), 2);
+  EXPECT_EQ(colours.Colors[1].Red, 1);
+  // A help.rtf of nothing but paragraph marks, up to the size limit.
+  QByteArray marks = "{\\rtf1 ";
+  while (marks.size() < TRtfLimits().MaxBytes - 8) marks += "\\par";
+  EXPECT_TRUE(Parse(marks + "}", TRtfStatus::TooLong).Paragraphs.isEmpty());
+}
+
 TEST(RtfReader, FilesThatCannotBeReadLeaveTheDocumentAlone) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -6,6 +6,7 @@
 //   other than tab) and no surrogate without its partner;
 // - put into a QTextDocument, the document's text is exactly that text,
 //   one block per paragraph;
+// - it holds no more paragraphs, runs and colours than the limits allow;
 // - a failed read leaves nothing behind.
 #include "app/rtfreader.h"
 #include "fuzzsupport.h"
@@ -46,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
   TRtfLimits limits;
   limits.MaxDepth = 16;
+  limits.MaxParagraphs = 64;
+  limits.MaxRuns = 128;
+  limits.MaxColors = 8;
   TRtfDocument document;
   const TRtfStatus status = ParseRtf(bytes, document, limits);
   if (status != TRtfStatus::Ok) {
@@ -55,7 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(bytes.startsWith("{\\rtf"));
   const QString text = document.Text();
   FUZZ_CHECK(text.size() <= bytes.size());
-  for (const TRtfParagraph &p : document.Paragraphs) FUZZ_CHECK(WellFormed(p.Text()));
+  FUZZ_CHECK(document.Paragraphs.size() <= limits.MaxParagraphs);
+  FUZZ_CHECK(document.Colors.size() <= limits.MaxColors);
+  qsizetype runs = 0;
+  for (const TRtfParagraph &p : document.Paragraphs) {
+    FUZZ_CHECK(WellFormed(p.Text()));
+    runs += p.Runs.size();
+  }
+  FUZZ_CHECK(runs <= limits.MaxRuns);
 
   QTextDocument target;
   BuildRtfDocument(document, target);

@@ -1,7 +1,8 @@
 // The settings file's value texts: under an English and a German locale,
 // a text that converts gives a text that converts back to the same text;
-// a floating-point value read is finite, and a German reading never takes
-// a full stop for a group separator.
+// a floating-point value read is finite, no reading takes a full stop or a
+// comma for a group separator, a text reads the same under both locales,
+// and a number is written with a full stop, never a comma.
 #include <QColor>
 #include <QLocale>
 #include <QMetaProperty>
@@ -68,7 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!TextToProperty(&first, property, text)) continue;
     if (property.name() == QByteArray("FloatValue")) {
       FUZZ_CHECK(std::isfinite(first.FloatValue));
-      if (german && LooksGrouped(text)) FUZZ_CHECK(std::fabs(first.FloatValue) < 1000.0);
+      if (LooksGrouped(text)) FUZZ_CHECK(std::fabs(first.FloatValue) < 1000.0);
+      QString commas = text;
+      commas.replace(QLatin1Char('.'), QLatin1Char(','));
+      if (LooksGrouped(commas)) FUZZ_CHECK(std::fabs(first.FloatValue) < 1000.0);
+      // The other locale reads the same number.
+      QLocale::setDefault(QLocale(german ? QStringLiteral("en_US") : QStringLiteral("de_DE")));
+      TSettingsSample other;
+      FUZZ_CHECK(TextToProperty(&other, property, text));
+      FUZZ_CHECK(other.FloatValue == first.FloatValue);
+      QLocale::setDefault(QLocale(german ? QStringLiteral("de_DE") : QStringLiteral("en_US")));
+      FUZZ_CHECK(!PropertyToText(&first, property).contains(QLatin1Char(',')));
     }
     const QString stored = PropertyToText(&first, property);
     if (stored.isEmpty()) continue; // no text for this value (a colour without a name)

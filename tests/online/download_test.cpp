@@ -1,4 +1,5 @@
 // URLExists and DownloadFile against servers of the tests on 127.0.0.1.
+#include "online/fileerror.h"
 #include "online/webupgrade.h"
 #include "testserver.h"
 
@@ -234,16 +235,22 @@ TEST_F(OnlineDownload, UnwritablePlaces) {
   Server.Route("/Quillane.mot", TReply::Ok("\"Mars\",\"a\",\"b\"\r\n"));
   const QString Url = Server.Url(QStringLiteral("/Quillane.mot"));
 
+  // The body came but cannot be kept: the caller is told why.
   // A folder that does not exist yet.
-  EXPECT_FALSE(DownloadFile(Url, Dir.filePath(QStringLiteral("Data/Quillane.mot")), Plain()));
+  EXPECT_THROW(DownloadFile(Url, Dir.filePath(QStringLiteral("Data/Quillane.mot")), Plain()), EFileError);
   EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("Data"))));
   // A folder in the place of the file.
   ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Folder")));
-  EXPECT_FALSE(DownloadFile(Url, Dir.filePath(QStringLiteral("Folder")), Plain()));
+  EXPECT_THROW(DownloadFile(Url, Dir.filePath(QStringLiteral("Folder")), Plain()), EFileError);
   EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("Folder"))).isDir());
   // A file in the place of the folder.
   WriteFile(Target, Old);
-  EXPECT_FALSE(DownloadFile(Url, Target + QStringLiteral("/x.mot"), Plain()));
+  try {
+    DownloadFile(Url, Target + QStringLiteral("/x.mot"), Plain());
+    ADD_FAILURE() << "no error raised";
+  } catch (const EFileError &E) {
+    EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Cannot write the downloaded file"))) << E.what();
+  }
   EXPECT_EQ(ReadAll(Target), Old);
   // No name at all.
   EXPECT_FALSE(DownloadFile(Url, QString(), Plain()));
@@ -255,7 +262,7 @@ TEST_F(OnlineDownload, UnwritablePlaces) {
     const QString Inside = Locked + QStringLiteral("/Quillane.mot");
     WriteFile(Inside, Old);
     QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(DownloadFile(Url, Inside, Plain()));
+    EXPECT_THROW(DownloadFile(Url, Inside, Plain()), EFileError);
     EXPECT_EQ(ReadAll(Inside), Old);
     QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
