@@ -828,11 +828,13 @@ TEST_F(SetupFormTest, AHelpFileInTheCurrentFolderReplacesTheBuiltInText) {
 // restore, and the main window's RestoreSetupChoices sets the clock's alarm
 // flags as the window's restored boxes do. A stored index out of range
 // leaves the design item, in the window and in the function, and the
-// window saves that item back.
+// window saves that item back; a stored text that is no number at all keeps
+// its line.
 TEST_F(SetupFormTest, TheStoredChoicesAreThoseOfTheRestoredWindow) {
   struct Case {
     const char *file;
     int style, language, sounds;
+    const char *keptStyle = nullptr, *keptLanguage = nullptr;
   };
   const Case cases[] = {
       {"", 2, 1, 0},
@@ -855,11 +857,11 @@ TEST_F(SetupFormTest, TheStoredChoicesAreThoseOfTheRestoredWindow) {
       // An index out of range leaves the design item.
       {"[SetupForm]\nClockStyle.ItemIndex=99\nFaceLanguage.ItemIndex=5\nSoundsBox.ItemIndex=-5\n", 2, 1, 0},
       {"[SetupForm]\nClockStyle.ItemIndex=-1\nFaceLanguage.ItemIndex=4294967297\nSoundsBox.ItemIndex=3\n", 2,
-       1, 3},
+       1, 3, nullptr, "4294967297"},
       // Names in any letter case; a text only in its own.
       {"[setupform]\nclockstyle.itemindex=x\nfacelanguage.text=german\nSTARTUPCHECK.CHECKED=false\n"
        "sunbox.checked=True\n",
-       2, 1, 0},
+       2, 1, 0, "x"},
   };
   using TGetter = bool (TDTCustomPlanetaryClock::*)() const;
   const TGetter flags[] = {&TDTCustomPlanetaryClock::SaturnAlarm, &TDTCustomPlanetaryClock::JupiterAlarm,
@@ -892,8 +894,10 @@ TEST_F(SetupFormTest, TheStoredChoicesAreThoseOfTheRestoredWindow) {
     EXPECT_EQ(atStart.SetupChoices().StartupChecked(), read.StartupCheck);
     // What the window saves is the item it shows.
     window->close();
-    EXPECT_EQ(SetupValue("ClockStyle.ItemIndex"), QString::number(c.style));
-    EXPECT_EQ(SetupValue("FaceLanguage.ItemIndex"), QString::number(c.language));
+    EXPECT_EQ(SetupValue("ClockStyle.ItemIndex"),
+              c.keptStyle ? QString::fromLatin1(c.keptStyle) : QString::number(c.style));
+    EXPECT_EQ(SetupValue("FaceLanguage.ItemIndex"),
+              c.keptLanguage ? QString::fromLatin1(c.keptLanguage) : QString::number(c.language));
     EXPECT_EQ(SetupValue("SoundsBox.ItemIndex"), QString::number(c.sounds));
   }
   // The case the main window must get right by itself.
