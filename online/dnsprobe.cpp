@@ -2,12 +2,16 @@
 // through c-ares, never through the system's resolver.
 #include "online/geoservices.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
 
 #include <ares.h>
 #include <arpa/inet.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -18,6 +22,17 @@ constexpr int TypeA = 1;
 bool LibraryReady() {
   static const bool Ready = ares_library_init(ARES_LIB_INIT_ALL) == ARES_SUCCESS;
   return Ready;
+}
+
+// The longest stretch the probe waits without letting the windows repaint.
+constexpr int SliceMs = 50;
+
+// On the GUI thread, the windows go on painting while the probe waits; the
+// user's input waits for the probe's caller.
+void KeepWindowsPainted() {
+  const QCoreApplication *App = QCoreApplication::instance();
+  if (App && App->thread() == QThread::currentThread())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 struct TProbeState {
@@ -126,8 +141,9 @@ bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config) {
     timeval Wait{};
     const timeval *Next = ares_timeout(Channel.Get(), &Max, &Wait);
     const int WaitMs = static_cast<int>(Next->tv_sec * 1000 + (Next->tv_usec + 999) / 1000);
-    const int Ready = poll(Polled, Count, WaitMs);
+    const int Ready = poll(Polled, Count, std::min(WaitMs, SliceMs));
     if (Ready < 0 && errno != EINTR) break;
+    KeepWindowsPainted();
     if (Ready <= 0) {
       ares_process_fd(Channel.Get(), ARES_SOCKET_BAD, ARES_SOCKET_BAD); // time-outs
       continue;

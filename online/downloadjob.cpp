@@ -31,10 +31,12 @@ bool RedirectPending(const QNetworkReply *Reply) {
 }
 
 // Errors below 200 are failures of the connection itself (refused, time-out,
-// TLS, refused redirection, proxy): whatever status was seen does not count.
+// TLS, refused redirection, proxy), those from 300 to 399 failures of the
+// protocol (a redirection to an address that is not followed, such as a
+// file): whatever status was seen does not count.
 bool ConnectionFailed(const QNetworkReply *Reply) {
   const int Error = Reply->error();
-  return Error > 0 && Error < 200;
+  return (Error > 0 && Error < 200) || (Error >= 300 && Error < 400);
 }
 
 TDownloadJob::TFailure ConnectionFailure(const QNetworkReply *Reply) {

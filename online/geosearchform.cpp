@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -75,6 +78,47 @@ protected:
     const QString Text = model()->headerData(Section, Qt::Horizontal, Qt::DisplayRole).toString();
     Widen(const_cast<TWideningHeader *>(this), Section, fontMetrics().horizontalAdvance(Text) + 10);
   }
+};
+
+// While it lives, the keys, clicks, other input and close requests of the
+// window system meant for one window are dropped: input made while a lookup
+// runs is not acted on, neither then nor later. Other windows (a message box
+// among them) keep theirs. While Ending is set, the window closes itself
+// (through the window system too) and its close goes through.
+class TInputDrop : public QObject {
+public:
+  TInputDrop(QWidget *Window, const bool &Ending) : FWindow(Window), FEnding(Ending) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TInputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TInputDrop(const TInputDrop &) = delete;
+  TInputDrop &operator=(const TInputDrop &) = delete;
+
+  // Lets the input that the window system held back while the lookup waited
+  // arrive now, to be dropped; bounded in time.
+  static void Flush() { QCoreApplication::processEvents(QEventLoop::AllEvents, 100); }
+
+protected:
+  bool eventFilter(QObject *Receiver, QEvent *Event) override {
+    const bool WindowSystemClose = Event->type() == QEvent::Close && Event->spontaneous() && !FEnding;
+    if (!Event->isInputEvent() && Event->type() != QEvent::Shortcut && !WindowSystemClose) return false;
+    if (!ForWindow(Receiver)) return false;
+    // An accepted override keeps a shortcut from acting on the key; an
+    // ignored close leaves the window open.
+    Event->setAccepted(!WindowSystemClose);
+    return true;
+  }
+
+private:
+  bool ForWindow(QObject *Receiver) const {
+    if (!FWindow) return false;
+    if (Receiver->isWindowType()) return Receiver == FWindow->windowHandle();
+    if (Receiver->isWidgetType()) return static_cast<QWidget *>(Receiver)->window() == FWindow;
+    return false;
+  }
+
+  QPointer<QWidget> FWindow;
+  const bool &FEnding;
 };
 
 QString Utf8(const std::string &Text) {
@@ -168,20 +212,26 @@ void TGeoSearchForm::StartLookup() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   FNotice.clear();
   QString Error;
-  try {
-    RunLookup();
-  } catch (const std::exception &E) {
-    Error = QString::fromUtf8(E.what());
-    if (Error.isEmpty()) Error = QStringLiteral("The place lookup failed.");
-  } catch (...) {
-    Error = QStringLiteral("The place lookup failed.");
+  {
+    const TInputDrop Drop(this, FEnding);
+    try {
+      RunLookup();
+    } catch (const std::exception &E) {
+      Error = QString::fromUtf8(E.what());
+      if (Error.isEmpty()) Error = QStringLiteral("The place lookup failed.");
+    } catch (...) {
+      Error = QStringLiteral("The place lookup failed.");
+    }
+    // Whoever put up a wait cursor, the form leaves the default one.
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    FBusy = false;
+    ButtonPanel1->setEnabled(true);
+    // As in a grid whose first row is current: OK right away takes the first place.
+    if (SGG->rowCount() > 0 && SGG->selectionModel()->selectedRows().isEmpty()) SGG->setCurrentCell(0, 0);
+    // Work queued meanwhile finds the form ready; the user's input of that
+    // time is still dropped.
+    TInputDrop::Flush();
   }
-  // Whoever put up a wait cursor, the form leaves the default one.
-  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  FBusy = false;
-  ButtonPanel1->setEnabled(true);
-  // As in a grid whose first row is current: OK right away takes the first place.
-  if (SGG->rowCount() > 0 && SGG->selectionModel()->selectedRows().isEmpty()) SGG->setCurrentCell(0, 0);
   if (!Error.isEmpty())
     ShowOnlineMessage(this, TOnlineMessageKind::Error, Error);
   else if (!FNotice.isEmpty())
@@ -197,6 +247,8 @@ void TGeoSearchForm::RunLookup() {
   Results = GetGeoCode(SearchText, FConfig, this);
   SGG->setRowCount(0);
   for (const TGCodeRec &Result : Results) {
+    // A place without a position cannot be taken: it is not offered.
+    if (!HasCoordinates(Result)) continue;
     const QString LatLng = ResultLatLng(Result);
     Elevation = ElevationText(GetElevation(LatLng, FConfig));
     TGTimeZoneRec Zone;
@@ -262,6 +314,11 @@ void TGeoSearchForm::accept() {
 void TGeoSearchForm::reject() {
   if (FBusy) return;
   QDialog::reject();
+}
+
+void TGeoSearchForm::done(int Result) {
+  const QScopedValueRollback Ending(FEnding, true);
+  QDialog::done(Result);
 }
 
 void TGeoSearchForm::closeEvent(QCloseEvent *Event) {

@@ -1,7 +1,8 @@
 // The place lookup form: a modal window that runs one lookup of a place
 // text once it is shown (the probe, the geocoding request, and an elevation
-// and a time-zone request for each place found) and lets the user pick one
-// of the places, one grid row each.
+// and a time-zone request for each place found with a position) and lets
+// the user pick one of those places, one grid row each. Keys and clicks
+// made while the lookup runs are dropped.
 //
 // Row layout of SGG (result rows 0..n-1, the titles are the header):
 //   0 place name, 1 description, 2 type, 3 latitude text, 4 longitude text,
@@ -51,6 +52,7 @@ public:
   // OK with a result row selected; otherwise the same as Cancel.
   void accept() override;
   void reject() override;
+  void done(int Result) override;
 
   // The cell texts of one result row, in column order.
   static QStringList RowTexts(const TGCodeRec &Result, const QString &Elevation, const TGTimeZoneRec &Zone,
@@ -61,8 +63,8 @@ public:
 
 protected:
   // The lookup: fills SGG. Runs once, after the form is first shown, while
-  // the buttons are disabled and the wait cursor is up; errors it raises are
-  // shown by the form.
+  // the buttons are disabled, the wait cursor is up and the form's input is
+  // dropped; errors it raises are shown by the form.
   virtual void RunLookup();
   const TGeoServiceConfig &Config() const { return FConfig; }
 
@@ -76,5 +78,6 @@ private:
   TGeoServiceConfig FConfig;
   bool FShown = false;
   bool FBusy = false;
+  bool FEnding = false; // within done()
   QString FNotice;
 };

@@ -12,6 +12,10 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QUrl>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -63,8 +67,33 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
   }
 }
 
-// The document element of a well-formed reply.
+// False when an element of the body lies deeper than MaxReplyDepth. One pass
+// of the stream reader, which stops at the first element too deep; a body
+// that is not well-formed passes, for the tree reader to report.
+bool NestedWithinLimit(const QByteArray &Body) {
+  QXmlStreamReader Reader(Body);
+  int Depth = 0;
+  while (!Reader.atEnd()) {
+    switch (Reader.readNext()) {
+      case QXmlStreamReader::StartElement:
+        if (++Depth > MaxReplyDepth) return false;
+        break;
+      case QXmlStreamReader::EndElement:
+        --Depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// The document element of a well-formed reply. Building the tree of a deeply
+// nested body would take time that grows with the square of its depth.
 QDomElement ReadDocument(const QByteArray &Body, QDomDocument &Document) {
+  if (!NestedWithinLimit(Body))
+    throw EGeoServiceError(QStringLiteral("The reply of the map service is nested more than %1 levels deep.")
+                               .arg(MaxReplyDepth));
   QString Error;
   int Line = 0;
   int Column = 0;
@@ -108,9 +137,22 @@ QString KeyPart(const TGeoServiceConfig &Config) {
                                  : QStringLiteral("&key=") + QueryValue(Config.ApiKey, false, false);
 }
 
-QString CoordinatePart(const std::string &Text) {
+// A coordinate of a result in decimal degrees: a finite number within
+// -Limit..Limit, else none.
+std::optional<long double> Coordinate(const std::string &Text, long double Limit) {
   const auto Value = NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator);
-  return Value ? QString::fromStdString(NumberFormat::FormatShortest(*Value, '.')) : QString();
+  if (!Value || !std::isfinite(*Value) || *Value < -Limit || *Value > Limit) return std::nullopt;
+  return Value;
+}
+
+// The coordinate for a request, to 12 decimals at most (well below a
+// millimetre), so that the text stays short whatever the reply wrote.
+QString CoordinatePart(const std::string &Text, long double Limit) {
+  const auto Value = Coordinate(Text, Limit);
+  if (!Value) return {};
+  // Adding zero turns a negative zero into zero.
+  const long double Rounded = std::nearbyint(*Value * 1e12L) / 1e12L + 0.0L;
+  return QString::fromStdString(NumberFormat::FormatShortest(Rounded, '.'));
 }
 
 } // namespace
@@ -176,9 +218,13 @@ QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServ
          QStringLiteral("&language=EN&sensor=false") + KeyPart(Config);
 }
 
+bool HasCoordinates(const TGCodeRec &Result) {
+  return Coordinate(Result.Lat, 90.0L) && Coordinate(Result.Lng, 180.0L);
+}
+
 QString ResultLatLng(const TGCodeRec &Result) {
-  const std::string Lat = CoordinatePart(Result.Lat).toStdString();
-  const std::string Lng = CoordinatePart(Result.Lng).toStdString();
+  const std::string Lat = CoordinatePart(Result.Lat, 90.0L).toStdString();
+  const std::string Lng = CoordinatePart(Result.Lng, 180.0L).toStdString();
   return QString::fromStdString(AngleFormats::JoinLatLng(Lat, Lng));
 }
 
@@ -190,6 +236,7 @@ TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body) {
   if (!IsOk(Reply.Status)) return Reply;
   for (QDomNode Node = Root.firstChild(); !Node.isNull(); Node = Node.nextSibling()) {
     if (Node.nodeName() != QLatin1String("result")) continue;
+    if (Reply.Results.size() == MaxGeoCodeResults) break;
     TGCodeRec &Rec = Reply.Results.emplace_back();
     const QDomElement FirstType = Node.firstChildElement(QStringLiteral("type"));
     if (!FirstType.isNull()) {

@@ -6,10 +6,10 @@
 // requests wait in a local event loop that takes no user input, each for at
 // most the request time-out; the probe waits at most the probe time-out.
 // Failures of the transport or of the reply's format (no connection, TLS,
-// an HTTP status outside 2xx, a time-out, a body that is not well-formed XML)
-// raise EGeoServiceError; status words that are not OK are answers, not
-// errors. No message or exception text holds a request address: the API key
-// travels in it.
+// an HTTP status outside 2xx, a time-out, a body over 4 MiB, a body that is
+// not well-formed XML or is nested too deeply) raise EGeoServiceError;
+// status words that are not OK are answers, not errors. No message or
+// exception text holds a request address: the API key travels in it.
 #pragma once
 
 #include "online/webupgrade.h"
@@ -93,7 +93,8 @@ struct TGTimeZoneRec {
 bool CheckConnection(const QString &Host);
 bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config);
 
-// The results for the address as the user typed it, in reply order. A status
+// The results for the address as the user typed it, in reply order, the
+// first MaxGeoCodeResults of them. A status
 // that is not OK shows "Location Not Found: " and the status text as a notice
 // (over Parent) and gives no results.
 TGCodeArray GetGeoCode(const QString &Address, QWidget *Parent = nullptr);
@@ -125,13 +126,24 @@ QString GeoCodeURL(const QString &Address, const TGeoServiceConfig &Config);
 QString ElevationURL(const QString &LatLng, const TGeoServiceConfig &Config);
 QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config);
 
+// Whether both coordinates of a result are numbers: finite, the latitude
+// within -90..90 and the longitude within -180..180 degrees.
+bool HasCoordinates(const TGCodeRec &Result);
+
 // The "lat,lng" text of a result's coordinates, each read as a number and
-// written again with a full stop (an empty part for one that is no number).
+// written again with a full stop and at most 12 decimals (an empty part for
+// one that is no number in the sense of HasCoordinates).
 QString ResultLatLng(const TGCodeRec &Result);
 
+// The deepest nesting of elements that a reply may have (the document
+// element is at depth 1); a deeper reply is refused before it is read.
+inline constexpr int MaxReplyDepth = 32;
+// The most geocoding results read from one reply; the rest are passed over.
+inline constexpr std::size_t MaxGeoCodeResults = 20;
+
 // The replies. Each raises EGeoServiceError for a body that is not
-// well-formed XML. Status: the upper-cased text of the document element's
-// first status child (empty when there is none).
+// well-formed XML or is nested deeper than MaxReplyDepth. Status: the upper-cased text of the document
+// element's first status child (empty when there is none).
 struct TGeoCodeReply {
   QString Status;
   TGCodeArray Results; // empty unless Status is "OK"

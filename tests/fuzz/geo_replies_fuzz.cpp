@@ -1,8 +1,10 @@
 // The replies of the map services: any bytes, read as a geocoding, an
 // elevation and a time-zone reply, either give an error of the service or
-// records whose texts are whole UTF-8 characters within their widths; the
-// texts built from them for the next requests and for the grid keep their
-// forms.
+// records whose texts are whole UTF-8 characters within their widths, and
+// at most twenty places; the texts built from them for the next requests
+// (short, both parts there exactly for a place with a position) and for the
+// grid keep their forms. The same bytes wrapped in more levels of elements
+// than a reply may have are always refused.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -79,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TGeoCodeReply Reply = ReadGeoCodeReply(Body);
     FUZZ_CHECK(IsUpper(Reply.Status));
     FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Results.empty());
+    FUZZ_CHECK(Reply.Results.size() <= MaxGeoCodeResults);
     for (const TGCodeRec &Result : Reply.Results) {
       FUZZ_CHECK(WithinWidth(Result.Address, AddressWidth));
       FUZZ_CHECK(WithinWidth(Result.FirstType, TypeWidth));
@@ -86,7 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       FUZZ_CHECK(WithinWidth(Result.Lat, CoordinateWidth));
       FUZZ_CHECK(WithinWidth(Result.Lng, CoordinateWidth));
       FUZZ_CHECK(Result.FirstType.empty() ? Result.SecondType.empty() : true);
-      FUZZ_CHECK(IsLatLng(ResultLatLng(Result)));
+      const QString LatLng = ResultLatLng(Result);
+      FUZZ_CHECK(IsLatLng(LatLng));
+      // A sign, three digits, a full stop and twelve decimals each.
+      FUZZ_CHECK(LatLng.size() <= 35);
+      FUZZ_CHECK(HasCoordinates(Result) ==
+                 (!LatLng.startsWith(QLatin1Char(',')) && !LatLng.endsWith(QLatin1Char(','))));
       try {
         const QStringList Row = TGeoSearchForm::RowTexts(Result, QString(), Zone, QString());
         FUZZ_CHECK(Row.size() == 12);
@@ -96,5 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
   } catch (const EGeoServiceError &) {
   }
+
+  // The document element and 32 more levels around whatever came.
+  const QByteArray Deep =
+      QByteArray("<a>").repeated(MaxReplyDepth + 1) + Body + QByteArray("</a>").repeated(MaxReplyDepth + 1);
+  bool Refused = false;
+  try {
+    ReadGeoCodeReply(Deep);
+  } catch (const EGeoServiceError &) {
+    Refused = true;
+  }
+  FUZZ_CHECK(Refused);
   return 0;
 }

@@ -69,6 +69,10 @@ TEST(OnlineURLExists, StatusTable) {
       {"302 to a page that exists", {TReply::Redirect(302, "/ok")}, true},
       {"301 to a page that exists", {TReply::Redirect(301, "/ok")}, true},
       {"302 to a missing page", {TReply::Redirect(302, "/missing")}, false},
+      // A redirection that is refused is no answer.
+      {"302 to a local file", {TReply::Redirect(302, "file:///etc/hostname")}, false},
+      {"301 to a data address", {TReply::Redirect(301, "data:text/plain,hello")}, false},
+      {"302 to another scheme", {TReply::Redirect(302, "ftp://127.0.0.1/x")}, false},
       {"chunked 200", {TReply{200, "abc", TReply::TBody::Chunked, {}}}, true},
       {"204", {TReply::Code(204)}, false},
       {"304", {TReply::Code(304)}, false},

@@ -84,11 +84,19 @@ void TFakeDns::Serve() {
     Reply[2] = static_cast<char>(0x80 | (Packet[2] & 0x01));
     Reply[3] = static_cast<char>(Mode == TMode::Refuse ? 0x85 : 0x80);
     Reply[4] = 0, Reply[5] = 1; // one question
-    const bool Answers = Mode == TMode::Answer || Mode == TMode::Malformed;
+    const bool Answers = Mode == TMode::Answer || Mode == TMode::Malformed || Mode == TMode::AliasOnly;
     Reply[6] = 0, Reply[7] = static_cast<char>(Answers ? 1 : 0); // answers
     Reply[8] = Reply[9] = Reply[10] = Reply[11] = 0;             // no others
     if (Mode == TMode::Answer)
       Reply += QByteArray("\xC0\x0C\x00\x01\x00\x01\x00\x00\x00\x3C\x00\x04\x7F\x00\x00\x01", 16);
+    else if (Mode == TMode::AliasOnly)
+      Reply += QByteArray(
+          "\xC0\x0C\x00\x05\x00\x01\x00\x00\x00\x3C\x00\x14"
+          "\x05"
+          "alias\x07"
+          "example\x04"
+          "test\x00",
+          32);
     else if (Mode == TMode::Malformed)
       Reply += QByteArray("\xC0\x0C\x00\x01\x00", 5);
     sendto(FSocket, Reply.constData(), static_cast<size_t>(Reply.size()), 0,

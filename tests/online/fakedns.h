@@ -22,6 +22,7 @@ public:
     NoRecords, // a well-formed answer with an empty answer section
     Refuse,    // the rcode REFUSED
     Malformed, // announces an answer record and stops short of it
+    AliasOnly, // one CNAME record and no address
     Silent,    // reads the query, never answers
   };
 

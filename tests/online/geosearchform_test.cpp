@@ -96,7 +96,9 @@ TEST(GeoSearchForm, LayoutAsDesigned) {
     EXPECT_EQ(Title->text(), QString::fromLatin1(Columns[Column].Title));
     EXPECT_EQ(Qt::Alignment(Title->textAlignment()), Columns[Column].Alignment);
     EXPECT_EQ(Form.SGG->isColumnHidden(Column), Columns[Column].Width < 0);
-    if (Columns[Column].Width > 0) EXPECT_EQ(Form.SGG->columnWidth(Column), Columns[Column].Width);
+    if (Columns[Column].Width > 0) {
+      EXPECT_EQ(Form.SGG->columnWidth(Column), Columns[Column].Width);
+    }
   }
   EXPECT_EQ(Form.SGG->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(Form.SGG->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -450,6 +452,38 @@ TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup) {
   ASSERT_EQ(Rows.size(), 1);
   ASSERT_EQ(Recorder.Messages.size(), 1);
   EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+}
+
+TEST_F(GeoLookup, TwentyPlacesAtMostAndOnlyThoseWithAPosition) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  // 25 places: the first twenty are read, and of those the ones whose
+  // position is no number are not offered and cost no request.
+  QList<TPlace> Found;
+  QList<QByteArray> Expected = {GeoCodePath("Rome")};
+  QStringList Offered;
+  for (int I = 1; I <= 25; ++I) {
+    const QByteArray N = QByteArray::number(I);
+    TPlace Place{"Place " + N, N, "-" + N, {"locality"}};
+    if (I == 2) Place.Lat = "1e4000";
+    if (I == 3) Place.Lng = "181";
+    if (I == 4) Place.Lat = Place.Lng = QByteArray(); // no geometry
+    if (I == 5) Place.Lat = "-90.5";
+    Found.append(Place);
+    if (I > 20 || (I >= 2 && I <= 5)) continue;
+    Offered.append(QString::fromLatin1("Place " + N));
+    Expected.append(ElevationPath(N + ",-" + N));
+    Expected.append(TimeZonePath(N + ",-" + N, "1700000000.500"));
+  }
+  Server.Route(GeoCodePath("Rome"), TReply::Ok(GeoCodeXml("OK", Found)));
+  Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1")));
+  for (const QByteArray &Path : Expected.mid(1))
+    if (Path.contains("/timezone/")) Server.Route(Path, TReply::Ok(TimeZoneXml("OK", "0", "0")));
+  const QList<QStringList> Rows = Lookup();
+  QStringList Names;
+  for (const QStringList &Row : Rows) Names.append(Row.value(0));
+  EXPECT_EQ(Names, Offered);
+  EXPECT_EQ(Paths(), Expected);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
 TEST_F(GeoLookup, NothingFound) {

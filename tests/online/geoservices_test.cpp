@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -30,6 +31,25 @@ const TPlace Paris{"Paris, France", "48.856614", "2.3522219"};
 const TPlace Lima{"Lima, Peru", "-12.0463731", "-77.042754"};
 
 std::string Utf8(const char *Text) { return std::string(Text); }
+
+constexpr qsizetype MiB4 = 4 << 20;
+
+// The reply made exactly Size bytes long by blanks before its end.
+QByteArray Padded(const QByteArray &Xml, qsizetype Size) {
+  const qsizetype Tail = Xml.lastIndexOf("</");
+  return Xml.left(Tail) + QByteArray(Size - Xml.size(), ' ') + Xml.mid(Tail);
+}
+
+// Elements Depth levels deep below the document element of a reply.
+QByteArray Nested(const QByteArray &Root, const QByteArray &Inner, int Depth) {
+  QByteArray Xml;
+  Xml.reserve(static_cast<qsizetype>(Depth) * 7 + 200);
+  Xml += "<" + Root + "><status>OK</status>";
+  for (int I = 0; I < Depth; ++I) Xml += "<" + Inner + ">";
+  Xml += "x";
+  for (int I = 0; I < Depth; ++I) Xml += "</" + Inner + ">";
+  return Xml + "</" + Root + ">";
+}
 
 } // namespace
 
@@ -104,6 +124,21 @@ TEST_F(GeoServices, GeoCodeReplies) {
   const QByteArray Cut100 = QByteArray(98, 'a') + "\xC3\xA9";
   const QByteArray Cut99 = QByteArray(99, 'b') + "\xC3\xA9";
   const QByteArray Head = "<?xml version=\"1.0\"?><GeocodeResponse><status>OK</status>";
+  // Three- and four-byte characters across the widths of the address (100)
+  // and the types (50), and ones that end exactly at them.
+  const QByteArray Euro = "\xE2\x82\xAC";
+  const QByteArray Face = "\xF0\x9F\x98\x80";
+  const QByteArray A = "a";
+  // More results than are read: the first twenty count.
+  QList<TPlace> TwentyOne;
+  std::vector<TGCodeRec> FirstTwenty;
+  for (int I = 1; I <= 21; ++I) {
+    const QByteArray Number = QByteArray::number(I);
+    TwentyOne.append(TPlace{"Place " + Number, Number, "-" + Number, {"locality"}});
+    if (I <= 20)
+      FirstTwenty.push_back({("Place " + Number).toStdString(), "locality", "", Number.toStdString(),
+                             ("-" + Number).toStdString()});
+  }
   const TCase Cases[] = {
       {"three results in order",
        GeoCodeXml("OK", {Rome, Paris, Lima}),
@@ -145,6 +180,35 @@ TEST_F(GeoServices, GeoCodeReplies) {
        GeoCodeXml("OK", {TPlace{Cut99 + "z", "1", "2", {"a"}}}),
        {{QByteArray(99, 'b').toStdString(), "a", "", "1", "2"}},
        {}},
+      {"three-byte character across the address width",
+       GeoCodeXml("OK", {TPlace{A.repeated(98) + Euro + "z", "1", "2", {"a"}}}),
+       {{A.repeated(98).toStdString(), "a", "", "1", "2"}},
+       {}},
+      {"three-byte character ending at the address width",
+       GeoCodeXml("OK", {TPlace{A.repeated(97) + Euro + "z", "1", "2", {"a"}}}),
+       {{(A.repeated(97) + Euro).toStdString(), "a", "", "1", "2"}},
+       {}},
+      {"four-byte character across the address width",
+       GeoCodeXml("OK", {TPlace{A.repeated(97) + Face, "1", "2", {"a"}}}),
+       {{A.repeated(97).toStdString(), "a", "", "1", "2"}},
+       {}},
+      {"four-byte character one byte over the address width",
+       GeoCodeXml("OK", {TPlace{A.repeated(99) + Face, "1", "2", {"a"}}}),
+       {{A.repeated(99).toStdString(), "a", "", "1", "2"}},
+       {}},
+      {"four-byte character ending at the address width",
+       GeoCodeXml("OK", {TPlace{A.repeated(96) + Face + Face, "1", "2", {"a"}}}),
+       {{(A.repeated(96) + Face).toStdString(), "a", "", "1", "2"}},
+       {}},
+      {"multi-byte characters across the type widths",
+       GeoCodeXml("OK", {TPlace{"X", "1", "2", {A.repeated(48) + Euro, A.repeated(47) + Face}}}),
+       {{"X", A.repeated(48).toStdString(), A.repeated(47).toStdString(), "1", "2"}},
+       {}},
+      {"multi-byte characters ending at the type widths",
+       GeoCodeXml("OK", {TPlace{"X", "1", "2", {A.repeated(47) + Euro + "b", A.repeated(46) + Face + "b"}}}),
+       {{"X", (A.repeated(47) + Euro).toStdString(), (A.repeated(46) + Face).toStdString(), "1", "2"}},
+       {}},
+      {"twenty-one results", GeoCodeXml("OK", TwentyOne), FirstTwenty, {}},
       {"long coordinate",
        GeoCodeXml("OK", {TPlace{"A", "41.90278350000000000001234", "2", {}}}),
        {{"A", "", "", "41.90278350000000000", "2"}},
@@ -213,6 +277,26 @@ TEST_F(GeoServices, ElevationAndTimeZoneReplies) {
   EXPECT_EQ(Zone.TimeZoneName, Utf8(""));
   EXPECT_EQ(Recorder.Texts(), QStringList{QStringLiteral("Time Zone Not Found: No results")});
 
+  // Zone texts cut at 50 bytes, before a character that crosses the width.
+  const QByteArray Euro = "\xE2\x82\xAC";
+  const QByteArray Face = "\xF0\x9F\x98\x80";
+  const struct {
+    QByteArray Id, Name;
+    std::string CutId, CutName;
+  } ZoneCases[] = {
+      {QByteArray(48, 'z') + Euro, QByteArray(47, 'n') + Face, std::string(48, 'z'), std::string(47, 'n')},
+      {QByteArray(49, 'z') + Face, QByteArray(49, 'n') + Euro, std::string(49, 'z'), std::string(49, 'n')},
+      {QByteArray(47, 'z') + Euro + "z", QByteArray(46, 'n') + Face + "n",
+       (QByteArray(47, 'z') + Euro).toStdString(), (QByteArray(46, 'n') + Face).toStdString()},
+  };
+  for (const auto &Case : ZoneCases) {
+    SCOPED_TRACE(Case.CutId);
+    Server.RouteOthers(TReply::Ok(TimeZoneXml("OK", "0", "0", Case.Id, Case.Name)));
+    GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config);
+    EXPECT_EQ(Zone.TimeZoneId, Case.CutId);
+    EXPECT_EQ(Zone.TimeZoneName, Case.CutName);
+  }
+
   // Missing elements keep their initial values; long ones are cut.
   Server.RouteOthers(TReply::Ok("<TimeZoneResponse><status>OK</status><time_zone_name>" +
                                 QByteArray(60, 'n') + "</time_zone_name></TimeZoneResponse>"));
@@ -240,6 +324,10 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
       {"cut short",
        {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
+      {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large"},
+      {"4 MiB and a byte, chunked",
+       {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1), TReply::TBody::Chunked, {}}},
+       "too large"},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -259,11 +347,65 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     EXPECT_FALSE(Message.contains(QLatin1String("127.0.0.1")));
     EXPECT_TRUE(Recorder.Messages.isEmpty());
   }
+  // A body of exactly the limit is read, with or without its length.
+  for (const TReply::TBody Mode : {TReply::TBody::WithLength, TReply::TBody::Chunked}) {
+    Server.RouteOthers(TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4), Mode, {}});
+    TGCodeArray Results;
+    try {
+      Results = GetGeoCode(QStringLiteral("Rome"), Config);
+    } catch (const EGeoServiceError &E) {
+      ADD_FAILURE() << "4 MiB refused: " << E.what();
+    }
+    ASSERT_EQ(Results.size(), 1u);
+    EXPECT_EQ(Results[0].Lat, "41.9027835");
+  }
   Server.RouteOthers(TReply::Code(404));
   EXPECT_THROW(GetElevation(QStringLiteral("1,2"), Config), EGeoServiceError);
   TGTimeZoneRec Zone;
   EXPECT_THROW(GetTimeZone(QStringLiteral("1,2"), Zone, 0, Config), EGeoServiceError);
   EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoServices, DeeplyNestedRepliesAreRefusedAtOnce) {
+  // Half a million levels: refused, quickly, by each reader.
+  const QByteArray Deep = Nested("GeocodeResponse", "result", 500000);
+  using TReader = std::function<void(const QByteArray &)>;
+  const std::pair<const char *, TReader> Readers[] = {
+      {"geocoding", [](const QByteArray &Body) { ReadGeoCodeReply(Body); }},
+      {"elevation", [](const QByteArray &Body) { ReadElevationReply(Body); }},
+      {"time zone", [](const QByteArray &Body) { ReadTimeZoneReply(Body); }},
+  };
+  for (const auto &[Name, Read] : Readers) {
+    SCOPED_TRACE(Name);
+    QElapsedTimer Clock;
+    Clock.start();
+    QString Message;
+    try {
+      Read(Deep);
+      ADD_FAILURE() << "no error";
+    } catch (const EGeoServiceError &E) {
+      Message = E.Message();
+    }
+    EXPECT_LT(Clock.elapsed(), 1000);
+    EXPECT_EQ(Message, QStringLiteral("The reply of the map service is nested more than 32 levels deep."));
+  }
+
+  // Through a request: the error, no notice.
+  Server.RouteOthers(TReply::Ok(Deep));
+  EXPECT_THROW(GetGeoCode(QStringLiteral("Rome"), Config), EGeoServiceError);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+
+  // The document element is level 1: 32 levels are read, 33 are not.
+  const TGeoCodeReply Reply = ReadGeoCodeReply(Nested("GeocodeResponse", "result", 31));
+  ASSERT_EQ(Reply.Results.size(), 1u);
+  EXPECT_THROW(ReadGeoCodeReply(Nested("GeocodeResponse", "result", 32)), EGeoServiceError);
+  // Not well-formed and too deep: the depth is what is reported.
+  try {
+    ReadTimeZoneReply(QByteArray("<a>").repeated(40));
+    ADD_FAILURE() << "no error";
+  } catch (const EGeoServiceError &E) {
+    EXPECT_TRUE(E.Message().contains(QLatin1String("nested"))) << E.what();
+  }
 }
 
 TEST_F(GeoServices, RedirectionsAreFollowedUpToFifteen) {
@@ -305,9 +447,8 @@ TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly) {
     bool Result;
   };
   const TCase Cases[] = {
-      {"no records", TFakeDns::TMode::NoRecords, false},
-      {"refused", TFakeDns::TMode::Refuse, false},
-      {"malformed", TFakeDns::TMode::Malformed, false},
+      {"no records", TFakeDns::TMode::NoRecords, false},  {"refused", TFakeDns::TMode::Refuse, false},
+      {"malformed", TFakeDns::TMode::Malformed, false},   {"an alias only", TFakeDns::TMode::AliasOnly, true},
       {"answering again", TFakeDns::TMode::Answer, true},
   };
   for (const TCase &Case : Cases) {
@@ -363,9 +504,21 @@ TEST(GeoServiceTexts, CoordinatesForTheNextRequestsAreRebuiltFromNumbers) {
       {{"", "", "", "1e-5", "0"}, "0.00001,0"},
       {{"", "", "", "41.9&key=x", "12,5"}, ","},
       {{"", "", "", "", ""}, ","},
+      // Not finite or beyond the range of a latitude or longitude: no number.
+      {{"", "", "", "1e4000", "1e-4000"}, ",0"},
+      {{"", "", "", "-1e5000", "1e5000"}, ","},
+      {{"", "", "", "90", "-180"}, "90,-180"},
+      {{"", "", "", "-90.000001", "180.000001"}, ","},
+      {{"", "", "", "180", "-90"}, ",-90"},
+      // At most 12 decimals.
+      {{"", "", "", "0.0000000000004", "-1.23456789012345"}, "0,-1.234567890123"},
   };
-  for (const auto &[Rec, Text] : Cases)
+  for (const auto &[Rec, Text] : Cases) {
     EXPECT_EQ(ResultLatLng(Rec), QString::fromLatin1(Text)) << Rec.Lat << " " << Rec.Lng;
+    // Both parts or neither is a place.
+    EXPECT_EQ(HasCoordinates(Rec), !QByteArray(Text).startsWith(',') && !QByteArray(Text).endsWith(','))
+        << Rec.Lat << " " << Rec.Lng;
+  }
 }
 
 TEST(GeoServiceTexts, ApiKeyFromTheSettingsFile) {
