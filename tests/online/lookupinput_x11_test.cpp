@@ -4,6 +4,7 @@
 // the X server and Qt hold it back the way they do for a real user.
 #include "online/geosearchform.h"
 #include "testserver.h"
+#include "xvfbserver.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,51 +16,12 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 namespace {
-
-pid_t XvfbPid = -1;
-
-// Starts Xvfb on a free display; its number, or empty when none started.
-std::string StartXvfb() {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return {};
-  XvfbPid = fork();
-  if (XvfbPid == 0) {
-    close(Pipe[0]);
-    // Its notes on the displays it tried are of no interest.
-    const int Null = open("/dev/null", O_WRONLY);
-    if (Null >= 0) dup2(Null, STDERR_FILENO);
-    const std::string Fd = std::to_string(Pipe[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(Pipe[1]);
-  std::string Number;
-  if (XvfbPid > 0) {
-    pollfd Polled{Pipe[0], POLLIN, 0};
-    char C = 0;
-    while (poll(&Polled, 1, 20000) > 0 && read(Pipe[0], &C, 1) == 1 && C != '\n') Number += C;
-  }
-  close(Pipe[0]);
-  return Number;
-}
-
-void StopXvfb() {
-  if (XvfbPid <= 0) return;
-  kill(XvfbPid, SIGTERM);
-  waitpid(XvfbPid, nullptr, 0);
-}
 
 // A form whose lookup makes the test's input, then waits for a slow answer
 // of the test server as a request does.
@@ -182,19 +144,17 @@ TEST_F(LookupInput, EnterAfterTheLookupTakesTheFirstPlace) {
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  const std::string Number = StartXvfb();
-  if (Number.empty()) {
-    StopXvfb();
-    std::fputs("Xvfb could not be started\n", stderr);
+  TXvfb Server("1024x768x24");
+  if (Server.Display().empty()) {
+    std::fprintf(stderr, "Xvfb could not be started: %s\n", Server.Error().c_str());
     return 1;
   }
-  setenv("DISPLAY", (":" + Number).c_str(), 1);
+  setenv("DISPLAY", Server.Display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   int Result = 0;
   {
     QApplication App(argc, argv);
     Result = RUN_ALL_TESTS();
   }
-  StopXvfb();
   return Result;
 }
