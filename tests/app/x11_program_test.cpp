@@ -199,17 +199,21 @@ protected:
     return {x, y};
   }
 
-  void Close(Window w) {
+  // Sends w a message of the window manager's protocols.
+  void SendProtocol(Window w, const char *protocol, long data1, long data2 = 0) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
     e.xclient.message_type = A("WM_PROTOCOLS");
     e.xclient.format = 32;
-    e.xclient.data.l[0] = long(A("WM_DELETE_WINDOW"));
-    e.xclient.data.l[1] = CurrentTime;
+    e.xclient.data.l[0] = long(A(protocol));
+    e.xclient.data.l[1] = data1;
+    e.xclient.data.l[2] = data2;
     XSendEvent(FDisplay, w, False, NoEventMask, &e);
     XFlush(FDisplay);
   }
+
+  void Close(Window w) { SendProtocol(w, "WM_DELETE_WINDOW", CurrentTime); }
 
   // Closes the clock's window: the program ends within 30 s, successfully.
   void CloseAndExpectExit(TProgram &program, Window w) {
@@ -266,16 +270,7 @@ protected:
     XSelectInput(FDisplay, root, StructureNotifyMask | SubstructureNotifyMask);
     static long token = 0;
     const long sent = ++token;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = A("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(A("_NET_WM_PING"));
-    e.xclient.data.l[1] = sent;
-    e.xclient.data.l[2] = long(w);
-    XSendEvent(FDisplay, w, False, NoEventMask, &e);
-    XFlush(FDisplay);
+    SendProtocol(w, "_NET_WM_PING", sent, long(w));
     const bool answered = WaitFor(
         [&] {
           while (XPending(FDisplay)) {
