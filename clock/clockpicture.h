@@ -30,6 +30,10 @@ public:
   void SetSize(const QSize &size);
   // Whether every layer has been drawn for size.
   bool HasSize(const QSize &size) const;
+  // Whether every layer shows what it is to show at size: nothing to draw.
+  bool UpToDate(const QSize &size) const {
+    return !faceStale && !moonStale && HasSize(size) && shown == handsDrawn_.picture;
+  }
 
   void DrawFace(const FaceInputs &in);
   // The Moon shaded for phase. When its picture cannot be had, the Moon

@@ -349,6 +349,8 @@ void TDTCustomPlanetaryClock::TimerTick() {
 QList<QRect> TDTCustomPlanetaryClock::UpdatePicture() {
   const QSize size(std::max(width(), 0), std::max(height(), 0));
   ClockPicture &picture = *FPicture;
+  // A paint right after a tick finds the picture drawn already.
+  if (!FRedrawAll && picture.UpToDate(size)) return {};
   QList<QRect> dirty;
   if (FRedrawAll || !picture.HasSize(size)) {
     if (FRedrawAll) {

@@ -24,6 +24,7 @@ namespace orvatide {
 struct HandsPicture {
   int hour = -1, minute = -1, second = -1;
   QString sun, civil;
+  bool operator==(const HandsPicture &) const = default;
 };
 
 // Draws the hands layer, whole or in part. It keeps the layer's font (made
