@@ -8,4 +8,4 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$build" -DORVATIDE_BUILD_TESTS=ON -DORVATIDE_BUILD_BENCH=ON "$@"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "$(nproc)" --timeout 120
