@@ -11,6 +11,7 @@
 #include "clock_fixture.h"
 #include "clockpixels.h"
 #include "clockview.h"
+#include "facegeometry.h"
 #include "facelayer.h"
 #include "handslayer.h"
 #include "moonlayer.h"
