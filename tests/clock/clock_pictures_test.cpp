@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace clocktest;
 using DTPlanetaryClock::LocalDateTime;
@@ -259,6 +260,30 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
       Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
   EXPECT_TRUE(Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)),
                    kHandWhite, 3));
+}
+
+// The hands lie over the Moon. At 80 N on 2015-07-02 the Moon is full and
+// the hands show civil time: at 03:00:45 the second hand crosses the Moon's
+// window through its centre (90, 150), the hour and minute hands are far away.
+TEST(ClockPictures, TheHandsLieOverTheMoon) {
+  ClockRig rig(At(2015, 7, 2, 3, 0, 45), 80.0, 15.0, 1.0);
+  ASSERT_EQ(rig.clock->HourRulerName(), QStringLiteral("Civil Time"));
+  ASSERT_GT(rig.clock->MoonPhase(), 0.45L);
+  ASSERT_LT(rig.clock->MoonPhase(), 0.55L);
+  const QPoint onHand(90, 150), offHand(90, 140);
+  const QImage moon = orvatide::ClockView(*rig.clock).MoonLayer();
+  ASSERT_GT(qAlpha(moon.pixel(onHand)), 200); // the Moon is lit under the hand
+  ASSERT_EQ(qAlpha(moon.pixel(offHand)), 255);
+  ASSERT_TRUE(Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(onHand), kGold, 3));
+  // The picture a paint composes, and what the control paints.
+  const std::pair<const char *, QImage> pictures[] = {
+      {"composed", orvatide::ClockView(*rig.clock).ComposedImage()},
+      {"painted", rig.clock->grab().toImage()},
+  };
+  for (const auto &[name, picture] : pictures) {
+    EXPECT_TRUE(Near(picture.pixel(onHand), kGold, 3)) << name;
+    EXPECT_EQ(picture.pixel(offHand), moon.pixel(offHand)) << name; // beside the hand, the Moon
+  }
 }
 
 // The hands layer brought up to date second by second equals the layer
