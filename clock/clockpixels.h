@@ -5,7 +5,6 @@
 // line and text placed by its top edge. All images are
 // QImage::Format_ARGB32_Premultiplied.
 #include "astro/planets.h"
-#include "facegeometry.h"
 
 #include <QColor>
 #include <QFont>

@@ -230,10 +230,6 @@ void TDTCustomPlanetaryClock::SetTimeSource(std::unique_ptr<DTPlanetaryClock::Cl
   if (source) FTimeSource = std::move(source);
 }
 
-void TDTCustomPlanetaryClock::SetBellSink(std::unique_ptr<orvatide::BellSink> sink) {
-  FBells = std::move(sink);
-}
-
 void TDTCustomPlanetaryClock::UpdateTimer() {
   if (!FTimer) return;
   if (FEnabled)

@@ -136,15 +136,13 @@ public:
   int Day() const { return FDay; }
   int WeekDay() const { return FWeekDay; }
 
-  // Plays one of the bells "Bell0" .. "Bell4" through the clock's sink (the
-  // setup window's sound test). Returns at once.
+  // Plays one of the bells "Bell0" .. "Bell4" through the clock's sink, as
+  // the alarm of a new period ruler does. Returns at once.
   void PlayBell(const QString &name);
 
-  // Replaces where the clock reads the time, and where its bells sound.
-  // Nothing is recomputed until the next tick or recomputing write.
+  // Replaces where the clock reads the time. Nothing is recomputed until
+  // the next tick or recomputing write.
   void SetTimeSource(std::unique_ptr<DTPlanetaryClock::ClockTimeSource> source);
-  DTPlanetaryClock::ClockTimeSource &TimeSource() const { return *FTimeSource; }
-  void SetBellSink(std::unique_ptr<orvatide::BellSink> sink);
 
   // One tick as the timer runs it: recalculation, then (while the clock is
   // shown) the layers brought up to date and the changed parts repainted.

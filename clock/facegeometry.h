@@ -38,7 +38,6 @@ struct FaceGeometry {
   double hubRadius = 0.0, hubPen = 0.0;
 
   static FaceGeometry For(const QSize &size);
-  bool operator==(const FaceGeometry &o) const { return size == o.size; }
 };
 
 } // namespace orvatide

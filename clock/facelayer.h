@@ -21,7 +21,6 @@ struct FaceInputs {
   QString planetaryRulerName;
   DTPlanetaryClock::TColor planetaryRulerColor = 0;
   int month = 0, day = 0, weekDay = 0;
-  bool operator==(const FaceInputs &) const = default;
 };
 
 // The face for g and in, transparent outside the disc.

@@ -35,8 +35,6 @@ void SetMoonPicturePath(const QString &path) {
   if (!path.isEmpty()) cache.path = path;
 }
 
-QString MoonPicturePath() { return moonCache().path; }
-
 QImage MoonDisc(double moonRadius, QString *error) {
   MoonCache &cache = moonCache();
   const int side = nint(2.0 * moonRadius);

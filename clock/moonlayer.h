@@ -16,11 +16,10 @@ namespace orvatide {
 // why. A failed picture is not read again until its path is set anew.
 QImage MoonDisc(double moonRadius, QString *error = nullptr);
 
-// Where MoonDisc reads the picture (a PNG file or resource path); empty
-// means the embedded ":/Moon200x200". Setting it forgets the decoded
-// picture and any earlier failure.
+// Sets where MoonDisc reads the picture (a PNG file or resource path); empty
+// means the embedded ":/Moon200x200". Forgets the decoded picture and any
+// earlier failure.
 void SetMoonPicturePath(const QString &path);
-QString MoonPicturePath();
 
 // What the shading of a Moon of a given radius shows for a phase: no
 // terminator at exactly full Moon; otherwise the terminator's offset b from

@@ -5,12 +5,14 @@
 // drawn whole. Twenty minutes are run second by second around civil and solar
 // midnight, sunrise, transit and sunset (each begins a temporal hour, and
 // the period ruler changes several times within it), with a change of style
-// and language and a resize between ticks; a whole day is run in uneven
-// steps of nearly five minutes, so that every hour of the day is seen too,
-// as a clock sees it after a pause.
+// and language and resizes (of both sides, of the height alone and of the
+// width alone) between ticks; a whole day is run in uneven steps of nearly
+// five minutes, so that every hour of the day is seen too, as a clock sees
+// it after a pause.
 #include "clock_fixture.h"
 #include "clockpixels.h"
 #include "clockview.h"
+#include "facegeometry.h"
 #include "facelayer.h"
 #include "handslayer.h"
 #include "moonlayer.h"
@@ -225,6 +227,8 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
       if (step == 407) clock->SetLanguage(TDTCustomPlanetaryClock::clGerman);
       if (step == 900) clock->resize(280, 250);
       if (step == 1000) clock->resize(300, 300);
+      if (step == 1050) clock->resize(300, 260); // the height alone
+      if (step == 1100) clock->resize(260, 260); // the width alone
     }
 
     const int period = clock->PlanetaryRuler(), hour = clock->HourRuler(), day = clock->Day();

@@ -3,6 +3,7 @@
 #include "clock_fixture.h"
 #include "clockpixels.h"
 #include "clockview.h"
+#include "facegeometry.h"
 #include "facelayer.h"
 #include "handslayer.h"
 #include "moonlayer.h"
@@ -11,6 +12,9 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 using namespace clocktest;
 using DTPlanetaryClock::LocalDateTime;
@@ -21,6 +25,83 @@ const QColor kGold(255, 215, 0);
 const QColor kMarkBlue(2, 94, 131);
 const QColor kDialBlue(0, 58, 81);
 const QColor kHandWhite(245, 245, 245);
+
+// Where the face puts its parts, as numbers: the centre (integer halves of
+// the size), r the smaller half, the Moon's window and square, the rows of
+// the two boxes, the hands and the hub. A square, a wide and an odd size;
+// at 181 by 241 the Moon's corner lies on a half pixel, which rounds to even.
+TEST(ClockGeometry, ThePartsLieWhereTheirNumbersPutThem) {
+  struct Centre {
+    int cx, cy, r;
+  };
+  struct Moon {
+    QPointF windowCentre;
+    double windowRadius, radius;
+    QRect square;
+  };
+  struct Boxes {
+    double sunRow, civilRow;
+    int fontHeight;
+  };
+  struct Hand {
+    double length, width;
+  };
+  struct Hands {
+    Hand hour, minute, second;
+    double hubRadius, hubPen;
+  };
+  struct Case {
+    QSize size;
+    Centre centre;
+    Moon moon;
+    Boxes boxes;
+    Hands hands;
+  };
+  const Case cases[] = {
+      {{300, 300},
+       {150, 150, 150},
+       {{90, 150}, 30, 22.5, {68, 128, 45, 45}},
+       {199.5, 234, 25},
+       {{75, 5.25}, {102, 4.5}, {117, 3}, 6, 3}},
+      {{300, 200},
+       {150, 100, 100},
+       {{110, 100}, 20, 15, {95, 85, 30, 30}},
+       {133, 156, 16},
+       {{50, 3.5}, {68, 3}, {78, 2}, 4, 2}},
+      {{181, 241},
+       {90, 120, 90},
+       {{54, 120}, 18, 13.5, {40, 106, 27, 27}},
+       {149.7, 170.4, 15},
+       {{45, 3.15}, {61.2, 2.7}, {70.2, 1.8}, 3.6, 1.8}},
+  };
+  constexpr double kEps = 1e-9;
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.size.width()) + "x" + std::to_string(k.size.height()));
+    const orvatide::FaceGeometry g = orvatide::FaceGeometry::For(k.size);
+    EXPECT_FALSE(g.empty);
+    EXPECT_EQ(g.size, k.size);
+    EXPECT_EQ(g.cx, k.centre.cx);
+    EXPECT_EQ(g.cy, k.centre.cy);
+    EXPECT_EQ(g.r, k.centre.r);
+    EXPECT_NEAR(g.moonWindowCentre.x(), k.moon.windowCentre.x(), kEps);
+    EXPECT_NEAR(g.moonWindowCentre.y(), k.moon.windowCentre.y(), kEps);
+    EXPECT_NEAR(g.moonWindowRadius, k.moon.windowRadius, kEps);
+    EXPECT_NEAR(g.moonRadius, k.moon.radius, kEps);
+    EXPECT_EQ(g.moonSquare, k.moon.square) << "the Moon's square is " << g.moonSquare.width() << " px at "
+                                           << g.moonSquare.x() << "," << g.moonSquare.y();
+    EXPECT_NEAR(g.sunRow, k.boxes.sunRow, kEps);
+    EXPECT_NEAR(g.civilRow, k.boxes.civilRow, kEps);
+    EXPECT_EQ(g.boxFontHeight, k.boxes.fontHeight);
+    EXPECT_NEAR(g.hourLength, k.hands.hour.length, kEps);
+    EXPECT_NEAR(g.hourWidth, k.hands.hour.width, kEps);
+    EXPECT_NEAR(g.minuteLength, k.hands.minute.length, kEps);
+    EXPECT_NEAR(g.minuteWidth, k.hands.minute.width, kEps);
+    EXPECT_NEAR(g.secondLength, k.hands.second.length, kEps);
+    EXPECT_NEAR(g.secondWidth, k.hands.second.width, kEps);
+    EXPECT_NEAR(g.hubRadius, k.hands.hubRadius, kEps);
+    EXPECT_NEAR(g.hubPen, k.hands.hubPen, kEps);
+  }
+}
 
 TEST(ClockPictures, TransparentOutsideTheDisc) {
   ClockRig rig(At(2015, 4, 1, 9, 0, 0));
@@ -179,6 +260,30 @@ TEST(ClockPictures, HandsPointAtTheTimeShown) {
       Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 90.0, 0.7 * 150)), kGold, 3));
   EXPECT_TRUE(Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(OnDial(150, 150, 105.0, 0.4 * 150)),
                    kHandWhite, 3));
+}
+
+// The hands lie over the Moon. At 80 N on 2015-07-02 the Moon is full and
+// the hands show civil time: at 03:00:45 the second hand crosses the Moon's
+// window through its centre (90, 150), the hour and minute hands are far away.
+TEST(ClockPictures, TheHandsLieOverTheMoon) {
+  ClockRig rig(At(2015, 7, 2, 3, 0, 45), 80.0, 15.0, 1.0);
+  ASSERT_EQ(rig.clock->HourRulerName(), QStringLiteral("Civil Time"));
+  ASSERT_GT(rig.clock->MoonPhase(), 0.45L);
+  ASSERT_LT(rig.clock->MoonPhase(), 0.55L);
+  const QPoint onHand(90, 150), offHand(90, 140);
+  const QImage moon = orvatide::ClockView(*rig.clock).MoonLayer();
+  ASSERT_GT(qAlpha(moon.pixel(onHand)), 200); // the Moon is lit under the hand
+  ASSERT_EQ(qAlpha(moon.pixel(offHand)), 255);
+  ASSERT_TRUE(Near(orvatide::ClockView(*rig.clock).HandsLayer().pixel(onHand), kGold, 3));
+  // The picture a paint composes, and what the control paints.
+  const std::pair<const char *, QImage> pictures[] = {
+      {"composed", orvatide::ClockView(*rig.clock).ComposedImage()},
+      {"painted", rig.clock->grab().toImage()},
+  };
+  for (const auto &[name, picture] : pictures) {
+    EXPECT_TRUE(Near(picture.pixel(onHand), kGold, 3)) << name;
+    EXPECT_EQ(picture.pixel(offHand), moon.pixel(offHand)) << name; // beside the hand, the Moon
+  }
 }
 
 // The hands layer brought up to date second by second equals the layer
