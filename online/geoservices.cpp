@@ -63,6 +63,8 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
           QStringLiteral("The map service answered with the status %1.").arg(Job.HttpStatus()));
     case TDownloadJob::TFailure::TooLarge:
       throw EGeoServiceError(QStringLiteral("The reply of the map service is too large."));
+    case TDownloadJob::TFailure::Unreadable:
+      throw EGeoServiceError(QStringLiteral("The reply of the map service could not be read."));
     default:
       throw EGeoServiceError(QStringLiteral("The map service could not be reached."));
   }

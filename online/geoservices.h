@@ -6,8 +6,9 @@
 // requests wait in a local event loop that takes no user input, each for at
 // most the request time-out; the probe waits at most the probe time-out.
 // Failures of the transport or of the reply's format (no connection, TLS,
-// an HTTP status outside 2xx, a time-out, a body over 4 MiB, a body that is
-// not well-formed XML or is nested too deeply) raise EGeoServiceError;
+// an HTTP status outside 2xx, a time-out, a body over 4 MiB or one that
+// cannot be decoded, a body that is not well-formed XML or is nested too
+// deeply) raise EGeoServiceError;
 // status words that are not OK are answers, not errors. No message or
 // exception text holds a request address: the API key travels in it.
 #pragma once

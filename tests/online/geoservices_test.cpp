@@ -317,6 +317,9 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     // the rows that test the deadline have a short one.
     int TimeoutMs = 1500;
   };
+  // Content encoded in a way that does not decode.
+  TReply Undecodable = TReply::Ok("this is no gzip stream");
+  Undecodable.Headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
   const TCase Cases[] = {
       {"HTML with 200", {TReply::Ok("<html><body>Welcome<br></body></html>")}, "not XML"},
       {"empty 200", {TReply::Ok("")}, "not XML"},
@@ -327,6 +330,7 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
       {"cut short",
        {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
+      {"content that does not decode", {Undecodable}, "The reply of the map service could not be read."},
       {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large", 60000},
       {"4 MiB and a byte, chunked",
        {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1), TReply::TBody::Chunked, {}}},
