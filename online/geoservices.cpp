@@ -55,7 +55,7 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
     case TDownloadJob::TFailure::Address:
       throw EGeoServiceError(QStringLiteral("The address of the map service is not valid."));
     case TDownloadJob::TFailure::TimedOut:
-      throw EGeoServiceError(QStringLiteral("The map service did not answer in time."));
+      throw EGeoServiceError(QStringLiteral("The map service did not answer in time."), true);
     case TDownloadJob::TFailure::Tls:
       throw EGeoServiceError(QStringLiteral("The secure connection to the map service could not be made."));
     case TDownloadJob::TFailure::Status:

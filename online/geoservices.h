@@ -51,11 +51,17 @@ void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config);
 // "Orvatide". Empty when the file or the key is missing or unreadable.
 QString ReadMapApiKey(const QString &IniFileName);
 
-// A failure of a request that the caller reports.
+// A failure of a request that the caller reports. TimedOut: the request
+// ran out of its time (its time-out or its deadline).
 class EGeoServiceError : public std::runtime_error {
 public:
-  explicit EGeoServiceError(const QString &Message) : std::runtime_error(Message.toStdString()) {}
+  explicit EGeoServiceError(const QString &Message, bool TimedOut = false)
+      : std::runtime_error(Message.toStdString()), FTimedOut(TimedOut) {}
   QString Message() const { return QString::fromUtf8(what()); }
+  bool TimedOut() const { return FTimedOut; }
+
+private:
+  bool FTimedOut;
 };
 
 // Byte widths of the record fields: a longer text is cut at the last whole
