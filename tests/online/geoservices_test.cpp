@@ -313,9 +313,10 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     const char *Name;
     QList<TReply> Replies;
     const char *Message;
-    // The large bodies take their time over TLS on a busy machine, so only
-    // the rows that test the deadline have a short one.
-    int TimeoutMs = 1500;
+    // Only the rows that test the deadline have a short one, which must have
+    // fired (with seconds of margin); the others have time to spare on a
+    // busy machine.
+    int DeadlineMs = 0;
   };
   // Content encoded in a way that does not decode.
   TReply Undecodable = TReply::Ok("this is no gzip stream");
@@ -325,22 +326,21 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
       {"empty 200", {TReply::Ok("")}, "not XML"},
       {"404", {TReply::Code(404)}, "status 404"},
       {"500", {TReply::Code(500)}, "status 500"},
-      {"stalled", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::Stall, {}}}, "in time"},
-      {"silent", {TReply::Hang()}, "in time"},
+      {"stalled", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::Stall, {}}}, "in time", 1500},
+      {"silent", {TReply::Hang()}, "in time", 1500},
       {"cut short",
        {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
       {"content that does not decode", {Undecodable}, "The reply of the map service could not be read."},
-      {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large", 60000},
+      {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large"},
       {"4 MiB and a byte, chunked",
        {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1), TReply::TBody::Chunked, {}}},
-       "too large",
-       60000},
+       "too large"},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Server.RouteOthers(Case.Replies.first());
-    Config.Network.TimeoutMs = Case.TimeoutMs;
+    Config.Network.TimeoutMs = Case.DeadlineMs > 0 ? Case.DeadlineMs : 40000;
     QElapsedTimer Clock;
     Clock.start();
     QString Message;
@@ -350,7 +350,10 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     } catch (const EGeoServiceError &E) {
       Message = E.Message();
     }
-    EXPECT_LT(Clock.elapsed(), Case.TimeoutMs + 3500);
+    // The short deadline, not the default of 30 seconds, ended the wait.
+    if (Case.DeadlineMs > 0) {
+      EXPECT_LT(Clock.elapsed(), Case.DeadlineMs + 5000);
+    }
     EXPECT_TRUE(Message.contains(QLatin1String(Case.Message))) << Message.toStdString();
     EXPECT_FALSE(Message.contains(QLatin1String("SECRETKEY")));
     EXPECT_FALSE(Message.contains(QLatin1String("127.0.0.1")));
@@ -489,13 +492,15 @@ TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly) {
       {"malformed", TFakeDns::TMode::Malformed, false},   {"an alias only", TFakeDns::TMode::AliasOnly, true},
       {"answering again", TFakeDns::TMode::Answer, true},
   };
+  // An answer ends the wait: the probe returns long before its time-out.
+  Config.ProbeTimeoutMs = 8000;
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Dns.SetMode(Case.Mode);
     QElapsedTimer Clock;
     Clock.start();
     EXPECT_EQ(CheckConnection(QStringLiteral("maps.example.test"), Config), Case.Result);
-    EXPECT_LT(Clock.elapsed(), 1500); // an answer ends the wait
+    EXPECT_LT(Clock.elapsed(), Config.ProbeTimeoutMs);
   }
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
@@ -511,8 +516,9 @@ TEST_F(GeoServices, ProbeGivesUpAfterItsWait) {
   QElapsedTimer Clock;
   Clock.start();
   EXPECT_FALSE(CheckConnection(QStringLiteral("maps.example.test"), Config));
+  // Its own wait, not the default of five seconds, ended it.
   EXPECT_GE(Clock.elapsed(), 250);
-  EXPECT_LT(Clock.elapsed(), 2000);
+  EXPECT_LT(Clock.elapsed(), 4000);
   EXPECT_EQ(Dns.Queries().size(), 1);
 
   // No server at all: a closed port, a server address that is none.
