@@ -186,6 +186,11 @@ void TDownloadJob::FetchFinished() {
     Fail(FHttpStatus > 0 ? TFailure::Status : TFailure::Other);
     return;
   }
+  if (FReply->error() == QNetworkReply::UnknownContentError) {
+    // A body that came whole but could not be decoded (decompressed).
+    Fail(TFailure::Unreadable);
+    return;
+  }
   if (FReply->error() != QNetworkReply::NoError) {
     Fail(TFailure::Connection);
     return;

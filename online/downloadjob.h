@@ -32,6 +32,7 @@ public:
     Tls,        // the secure connection could not be made (certificate included)
     Status,     // an HTTP status that does not count as success
     TooLarge,   // a fetched body beyond its limit
+    Unreadable, // a fetched body that could not be decoded (its content encoding)
     File,       // the file of a download could not be written (FileError())
     Other,      // an unknown status
   };

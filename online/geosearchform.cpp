@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -18,6 +19,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -124,6 +128,45 @@ private:
 QString Utf8(const std::string &Text) {
   return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
 }
+
+// The time that a lookup has: each of its steps waits no longer than is left
+// of it, and none starts once it has passed.
+class TLookupTime {
+public:
+  explicit TLookupTime(int LimitMs) : FDeadline(LimitMs) {}
+
+  // The configuration of the next step, every wait of it cut to the time
+  // left. Raises a time-out when no time is left.
+  TGeoServiceConfig Step(const TGeoServiceConfig &Config) {
+    const qint64 Left = FDeadline.remainingTime();
+    if (Left <= 0) {
+      FCut = true; // the step has no time at all
+      throw EGeoServiceError(TGeoSearchForm::TooSlowText(), true);
+    }
+    const int LeftMs = int(std::min<qint64>(Left, std::numeric_limits<int>::max()));
+    TGeoServiceConfig Cut = Config;
+    FCut = false;
+    // A wait of 0 or less stands for its default.
+    const auto CutWait = [this, LeftMs](int &Wait, int Default) {
+      const int Own = Wait > 0 ? Wait : Default;
+      FCut = FCut || LeftMs < Own;
+      Wait = std::min(Own, LeftMs);
+    };
+    CutWait(Cut.ProbeTimeoutMs, TGeoServiceConfig{}.ProbeTimeoutMs);
+    CutWait(Cut.Network.TimeoutMs, TNetworkSettings{}.TimeoutMs);
+    CutWait(Cut.Network.DeadlineMs, TNetworkSettings{}.DeadlineMs);
+    return Cut;
+  }
+
+  // Whether the last step that timed out ran out of the lookup's time rather
+  // than its own: one of its waits was the time left.
+  bool RanOut(bool TimedOut) const { return TimedOut && FCut; }
+  bool Passed() const { return FDeadline.hasExpired(); }
+
+private:
+  QDeadlineTimer FDeadline;
+  bool FCut = false;
+};
 
 } // namespace
 
@@ -240,22 +283,34 @@ void TGeoSearchForm::StartLookup() {
 
 void TGeoSearchForm::RunLookup() {
   SGG->setRowCount(0);
-  if (!CheckConnection(QUrl(FConfig.BaseURL).host(), FConfig)) {
-    FNotice = QStringLiteral("No connection available");
-    return;
+  TLookupTime Time(FLookupTimeLimitMs);
+  try {
+    if (!CheckConnection(QUrl(FConfig.BaseURL).host(), Time.Step(FConfig))) {
+      // A probe that the lookup's time cut short found no missing connection.
+      FNotice = Time.RanOut(Time.Passed()) ? TooSlowText() : QStringLiteral("No connection available");
+      return;
+    }
+    Results = GetGeoCode(SearchText, Time.Step(FConfig), this);
+    SGG->setRowCount(0);
+    for (const TGCodeRec &Result : Results) {
+      // A place without a position cannot be taken: it is not offered.
+      if (!HasCoordinates(Result)) continue;
+      const QString LatLng = ResultLatLng(Result);
+      Elevation = ElevationText(GetElevation(LatLng, Time.Step(FConfig)));
+      TGTimeZoneRec Zone;
+      GetTimeZone(LatLng, Zone, ReferenceTimestamp, Time.Step(FConfig), this);
+      TimeZoneInfo = Zone;
+      AddRow(RowTexts(Result, Elevation, TimeZoneInfo, ReferenceDate));
+    }
+  } catch (const EGeoServiceError &E) {
+    if (!Time.RanOut(E.TimedOut())) throw;
+    // The place being asked for is not complete; the rows before it stay.
+    FNotice = TooSlowText();
   }
-  Results = GetGeoCode(SearchText, FConfig, this);
-  SGG->setRowCount(0);
-  for (const TGCodeRec &Result : Results) {
-    // A place without a position cannot be taken: it is not offered.
-    if (!HasCoordinates(Result)) continue;
-    const QString LatLng = ResultLatLng(Result);
-    Elevation = ElevationText(GetElevation(LatLng, FConfig));
-    TGTimeZoneRec Zone;
-    GetTimeZone(LatLng, Zone, ReferenceTimestamp, FConfig, this);
-    TimeZoneInfo = Zone;
-    AddRow(RowTexts(Result, Elevation, TimeZoneInfo, ReferenceDate));
-  }
+}
+
+QString TGeoSearchForm::TooSlowText() {
+  return QStringLiteral("The map service answered too slowly; the places found so far are shown.");
 }
 
 void TGeoSearchForm::AddRow(const QStringList &Texts) {

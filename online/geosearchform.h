@@ -2,7 +2,10 @@
 // text once it is shown (the probe, the geocoding request, and an elevation
 // and a time-zone request for each place found with a position) and lets
 // the user pick one of those places, one grid row each. Keys and clicks
-// made while the lookup runs are dropped.
+// made while the lookup runs are dropped, so the whole lookup has a time
+// limit: once it has passed, no further request is made, the places already
+// complete are offered, and one message says that the service was too slow.
+// Each step waits no longer than the lookup has left.
 //
 // Row layout of SGG (result rows 0..n-1, the titles are the header):
 //   0 place name, 1 description, 2 type, 3 latitude text, 4 longitude text,
@@ -49,6 +52,16 @@ public:
   // Whether the lookup is running (the form cannot be closed meanwhile).
   bool Busy() const { return FBusy; }
 
+  // The time limit of the whole lookup (set before showing); a value of 0 or
+  // less sets the default.
+  static constexpr int DefaultLookupTimeLimitMs = 60000;
+  int LookupTimeLimitMs() const { return FLookupTimeLimitMs; }
+  void SetLookupTimeLimitMs(int Milliseconds) {
+    FLookupTimeLimitMs = Milliseconds > 0 ? Milliseconds : DefaultLookupTimeLimitMs;
+  }
+  // The message of a lookup that ran out of its time.
+  static QString TooSlowText();
+
   // OK with a result row selected; otherwise the same as Cancel.
   void accept() override;
   void reject() override;
@@ -76,6 +89,7 @@ private:
   void AddRow(const QStringList &Texts);
 
   TGeoServiceConfig FConfig;
+  int FLookupTimeLimitMs = DefaultLookupTimeLimitMs;
   bool FShown = false;
   bool FBusy = false;
   bool FEnding = false; // within done()

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -54,7 +55,7 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
     case TDownloadJob::TFailure::Address:
       throw EGeoServiceError(QStringLiteral("The address of the map service is not valid."));
     case TDownloadJob::TFailure::TimedOut:
-      throw EGeoServiceError(QStringLiteral("The map service did not answer in time."));
+      throw EGeoServiceError(QStringLiteral("The map service did not answer in time."), true);
     case TDownloadJob::TFailure::Tls:
       throw EGeoServiceError(QStringLiteral("The secure connection to the map service could not be made."));
     case TDownloadJob::TFailure::Status:
@@ -62,48 +63,33 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
           QStringLiteral("The map service answered with the status %1.").arg(Job.HttpStatus()));
     case TDownloadJob::TFailure::TooLarge:
       throw EGeoServiceError(QStringLiteral("The reply of the map service is too large."));
+    case TDownloadJob::TFailure::Unreadable:
+      throw EGeoServiceError(QStringLiteral("The reply of the map service could not be read."));
     default:
       throw EGeoServiceError(QStringLiteral("The map service could not be reached."));
   }
 }
 
-// False when an element of the body lies deeper than MaxReplyDepth. One pass
-// of the stream reader, which stops at the first element too deep; a body
-// that is not well-formed passes, for the tree reader to report.
-bool NestedWithinLimit(const QByteArray &Body) {
-  QXmlStreamReader Reader(Body);
-  int Depth = 0;
-  while (!Reader.atEnd()) {
-    switch (Reader.readNext()) {
-      case QXmlStreamReader::StartElement:
-        if (++Depth > MaxReplyDepth) return false;
-        break;
-      case QXmlStreamReader::EndElement:
-        --Depth;
-        break;
-      default:
-        break;
-    }
-  }
-  return true;
+// The reader of both passes over a reply, the depth pass and the tree: the
+// same settings make them read the same tokens. Namespace processing is off,
+// as the replies are read by plain element names: with it on, an undeclared
+// prefix would stop the reader where the tree reader goes on.
+class TReplyReader : public QXmlStreamReader {
+public:
+  explicit TReplyReader(const QByteArray &Body) : QXmlStreamReader(Body) { setNamespaceProcessing(false); }
+};
+
+[[noreturn]] void RefuseTooDeep() {
+  throw EGeoServiceError(
+      QStringLiteral("The reply of the map service is nested more than %1 levels deep.").arg(MaxReplyDepth));
 }
 
-// The document element of a well-formed reply. Building the tree of a deeply
-// nested body would take time that grows with the square of its depth.
-QDomElement ReadDocument(const QByteArray &Body, QDomDocument &Document) {
-  if (!NestedWithinLimit(Body))
-    throw EGeoServiceError(QStringLiteral("The reply of the map service is nested more than %1 levels deep.")
-                               .arg(MaxReplyDepth));
-  QString Error;
-  int Line = 0;
-  int Column = 0;
-  if (!Document.setContent(Body, false, &Error, &Line, &Column))
-    throw EGeoServiceError(QStringLiteral("The reply of the map service is not XML "
-                                          "(line %1, column %2: %3).")
-                               .arg(Line)
-                               .arg(Column)
-                               .arg(Error));
-  return Document.documentElement();
+[[noreturn]] void RefuseMalformed(const QString &Error, qint64 Line, qint64 Column) {
+  throw EGeoServiceError(QStringLiteral("The reply of the map service is not XML "
+                                        "(line %1, column %2: %3).")
+                             .arg(Line)
+                             .arg(Column)
+                             .arg(Error));
 }
 
 // The text content of a node: all text inside it, without markup.
@@ -228,9 +214,56 @@ QString ResultLatLng(const TGCodeRec &Result) {
   return QString::fromStdString(AngleFormats::JoinLatLng(Lat, Lng));
 }
 
+TReplyScan ScanReply(const QByteArray &Body) {
+  TReplyScan Scan;
+  TReplyReader Reader(Body);
+  int Depth = 0;
+  while (!Reader.atEnd()) {
+    switch (Reader.readNext()) {
+      case QXmlStreamReader::StartElement:
+        ++Scan.Elements;
+        Scan.Depth = std::max(Scan.Depth, ++Depth);
+        if (Depth > MaxReplyDepth) {
+          Scan.TooDeep = true;
+          return Scan;
+        }
+        break;
+      case QXmlStreamReader::EndElement:
+        --Depth;
+        break;
+      default:
+        break;
+    }
+  }
+  if (Reader.hasError()) {
+    Scan.Error = Reader.errorString();
+    Scan.Line = Reader.lineNumber();
+    Scan.Column = Reader.columnNumber();
+    return Scan;
+  }
+  Scan.Complete = true;
+  return Scan;
+}
+
+// Building the tree of a deeply nested body would take time that grows with
+// the square of its depth: the tree is built only from a body that the depth
+// pass read to its end.
+QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document) {
+  const TReplyScan Scan = ScanReply(Body);
+  if (Scan.TooDeep) RefuseTooDeep();
+  if (!Scan.Complete) RefuseMalformed(Scan.Error, Scan.Line, Scan.Column);
+  TReplyReader Reader(Body);
+  QString Error;
+  int Line = 0;
+  int Column = 0;
+  if (!Document.setContent(&Reader, Reader.namespaceProcessing(), &Error, &Line, &Column))
+    RefuseMalformed(Error, Line, Column);
+  return Document.documentElement();
+}
+
 TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body) {
   QDomDocument Document;
-  const QDomElement Root = ReadDocument(Body, Document);
+  const QDomElement Root = ReadReplyDocument(Body, Document);
   TGeoCodeReply Reply;
   Reply.Status = StatusOf(Root);
   if (!IsOk(Reply.Status)) return Reply;
@@ -259,7 +292,7 @@ TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body) {
 
 TElevationReply ReadElevationReply(const QByteArray &Body) {
   QDomDocument Document;
-  const QDomElement Root = ReadDocument(Body, Document);
+  const QDomElement Root = ReadReplyDocument(Body, Document);
   TElevationReply Reply;
   Reply.Status = StatusOf(Root);
   if (IsOk(Reply.Status))
@@ -270,7 +303,7 @@ TElevationReply ReadElevationReply(const QByteArray &Body) {
 
 TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body) {
   QDomDocument Document;
-  const QDomElement Root = ReadDocument(Body, Document);
+  const QDomElement Root = ReadReplyDocument(Body, Document);
   TTimeZoneReply Reply;
   Reply.Status = StatusOf(Root);
   if (!IsOk(Reply.Status)) return Reply;

@@ -6,8 +6,9 @@
 // requests wait in a local event loop that takes no user input, each for at
 // most the request time-out; the probe waits at most the probe time-out.
 // Failures of the transport or of the reply's format (no connection, TLS,
-// an HTTP status outside 2xx, a time-out, a body over 4 MiB, a body that is
-// not well-formed XML or is nested too deeply) raise EGeoServiceError;
+// an HTTP status outside 2xx, a time-out, a body over 4 MiB or one that
+// cannot be decoded, a body that is not well-formed XML or is nested too
+// deeply) raise EGeoServiceError;
 // status words that are not OK are answers, not errors. No message or
 // exception text holds a request address: the API key travels in it.
 #pragma once
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class QDomDocument;
+class QDomElement;
 class QWidget;
 
 // Where the requests and the probe go.
@@ -48,11 +51,17 @@ void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config);
 // "Orvatide". Empty when the file or the key is missing or unreadable.
 QString ReadMapApiKey(const QString &IniFileName);
 
-// A failure of a request that the caller reports.
+// A failure of a request that the caller reports. TimedOut: the request
+// ran out of its time (its time-out or its deadline).
 class EGeoServiceError : public std::runtime_error {
 public:
-  explicit EGeoServiceError(const QString &Message) : std::runtime_error(Message.toStdString()) {}
+  explicit EGeoServiceError(const QString &Message, bool TimedOut = false)
+      : std::runtime_error(Message.toStdString()), FTimedOut(TimedOut) {}
   QString Message() const { return QString::fromUtf8(what()); }
+  bool TimedOut() const { return FTimedOut; }
+
+private:
+  bool FTimedOut;
 };
 
 // Byte widths of the record fields: a longer text is cut at the last whole
@@ -136,7 +145,7 @@ bool HasCoordinates(const TGCodeRec &Result);
 QString ResultLatLng(const TGCodeRec &Result);
 
 // The deepest nesting of elements that a reply may have (the document
-// element is at depth 1); a deeper reply is refused before it is read.
+// element is at depth 1); a deeper reply is refused before its tree is built.
 inline constexpr int MaxReplyDepth = 32;
 // The most geocoding results read from one reply; the rest are passed over.
 inline constexpr std::size_t MaxGeoCodeResults = 20;
@@ -159,3 +168,24 @@ struct TTimeZoneReply {
 TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body);
 TElevationReply ReadElevationReply(const QByteArray &Body);
 TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body);
+
+// The pass over a reply that comes before its tree is built. It reads the
+// body with the very reader settings of the tree (no namespace processing,
+// the same decoding) and stops at the first element deeper than
+// MaxReplyDepth, so its work is bounded by the depth limit.
+struct TReplyScan {
+  bool Complete = false; // read to its end: well-formed and within the limit
+  bool TooDeep = false;  // stopped at an element deeper than MaxReplyDepth
+  int Depth = 0;         // the deepest level reached
+  qint64 Elements = 0;   // the start tags read, the one too deep included
+  // Why a body that is not too deep could not be read to its end.
+  QString Error;
+  qint64 Line = 0;
+  qint64 Column = 0;
+};
+TReplyScan ScanReply(const QByteArray &Body);
+
+// The document element of a reply, its tree built in Document only when
+// ScanReply read the body to its end; raises EGeoServiceError otherwise
+// (nested too deeply, or not well-formed XML).
+QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document);

@@ -3,11 +3,17 @@
 // records whose texts are whole UTF-8 characters within their widths, and
 // at most twenty places; the texts built from them for the next requests
 // (short, both parts there exactly for a place with a position) and for the
-// grid keep their forms. The same bytes wrapped in more levels of elements
-// than a reply may have are always refused.
+// grid keep their forms.
+// The depth pass bounds the tree: a reply it accepts is never built into a
+// tree deeper than MaxReplyDepth, and one that it could not read to its end
+// is refused by every reader. The same bytes wrapped in more levels of
+// elements than a reply may have, before or after them, are always refused.
 #include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 #include "fuzzsupport.h"
 #include "numberformat.h"
@@ -42,6 +48,39 @@ bool IsOneDecimal(const QString &Text) {
          Text[I + 1].isDigit();
 }
 
+// The deepest level of the tree's elements (and of any other node that
+// holds nodes), the document element being level 1; walked without recursion.
+int TreeDepth(const QDomDocument &Document) {
+  int Deepest = 0;
+  int Depth = 1;
+  QDomNode Node = Document.firstChild();
+  while (!Node.isNull()) {
+    if (Node.isElement() || Node.hasChildNodes()) Deepest = std::max(Deepest, Depth);
+    if (Node.hasChildNodes()) {
+      Node = Node.firstChild();
+      ++Depth;
+      continue;
+    }
+    while (!Node.isNull() && Node.nextSibling().isNull()) {
+      Node = Node.parentNode();
+      --Depth;
+    }
+    if (!Node.isNull()) Node = Node.nextSibling();
+  }
+  return Deepest;
+}
+
+// Whether a reader refused the bytes.
+template <class TRead>
+bool Refuses(const QByteArray &Body, TRead Read) {
+  try {
+    Read(Body);
+  } catch (const EGeoServiceError &) {
+    return true;
+  }
+  return false;
+}
+
 void CheckZone(const TGTimeZoneRec &Zone) {
   FUZZ_CHECK(WithinWidth(Zone.TimeZoneId, ZoneTextWidth));
   FUZZ_CHECK(WithinWidth(Zone.TimeZoneName, ZoneTextWidth));
@@ -55,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const QByteArray Body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
   TGTimeZoneRec Zone;
+  bool ZoneRefused = false, ElevationRefused = false, GeoCodeRefused = false;
   try {
     const TTimeZoneReply Reply = ReadTimeZoneReply(Body);
     FUZZ_CHECK(IsUpper(Reply.Status));
@@ -65,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Zone = Reply.Zone;
   } catch (const EGeoServiceError &) {
+    ZoneRefused = true;
   }
 
   try {
@@ -75,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
     if (!Shown.isEmpty()) FUZZ_CHECK(IsOneDecimal(Shown));
   } catch (const EGeoServiceError &) {
+    ElevationRefused = true;
   }
 
   try {
@@ -103,17 +145,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
     }
   } catch (const EGeoServiceError &) {
+    GeoCodeRefused = true;
   }
 
-  // The document element and 32 more levels around whatever came.
-  const QByteArray Deep =
-      QByteArray("<a>").repeated(MaxReplyDepth + 1) + Body + QByteArray("</a>").repeated(MaxReplyDepth + 1);
-  bool Refused = false;
-  try {
-    ReadGeoCodeReply(Deep);
-  } catch (const EGeoServiceError &) {
-    Refused = true;
-  }
-  FUZZ_CHECK(Refused);
+  // The depth pass stops at the first level too deep, and says why it did
+  // not read to the end.
+  const TReplyScan Scan = ScanReply(Body);
+  FUZZ_CHECK(Scan.Depth <= MaxReplyDepth + 1);
+  FUZZ_CHECK(Scan.TooDeep == (Scan.Depth > MaxReplyDepth));
+  FUZZ_CHECK(Scan.Complete == (!Scan.TooDeep && Scan.Error.isEmpty()));
+  QDomDocument Document;
+  const bool Refused =
+      Refuses(Body, [&Document](const QByteArray &Bytes) { ReadReplyDocument(Bytes, Document); });
+  if (!Scan.Complete) FUZZ_CHECK(Refused);
+  if (!Refused) FUZZ_CHECK(TreeDepth(Document) <= MaxReplyDepth);
+  // Every reader refuses what the tree is not built from.
+  FUZZ_CHECK(GeoCodeRefused == Refused && ElevationRefused == Refused && ZoneRefused == Refused);
+
+  // The document element and 32 more levels around whatever came, and the
+  // same levels after it: whatever the bytes hold (a prefix that is not
+  // declared, say), the reply is too deep or no XML.
+  const QByteArray Open = QByteArray("<a>").repeated(MaxReplyDepth + 1);
+  const QByteArray Close = QByteArray("</a>").repeated(MaxReplyDepth + 1);
+  FUZZ_CHECK(Refuses(Open + Body + Close, [](const QByteArray &Bytes) { ReadGeoCodeReply(Bytes); }));
+  FUZZ_CHECK(Refuses(Open.left(3) + Body + Open.mid(3) + Close,
+                     [](const QByteArray &Bytes) { ReadGeoCodeReply(Bytes); }));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -272,8 +273,9 @@ protected:
   }
 
   // Runs one lookup for "Rome" and returns the grid's texts.
-  QList<QStringList> Lookup() {
-    TGeoSearchForm Form(nullptr, TestConfig(Server, Dns.Port()));
+  QList<QStringList> Lookup(int LimitMs = 0, int RequestTimeoutMs = 10000) {
+    TGeoSearchForm Form(nullptr, TestConfig(Server, Dns.Port(), RequestTimeoutMs));
+    if (LimitMs > 0) Form.SetLookupTimeLimitMs(LimitMs);
     Form.SearchText = QStringLiteral("Rome");
     Form.ReferenceDate = QStringLiteral("AD 2023-11-14 22:13:20");
     Form.ReferenceTimestamp = 1700000000.5L;
@@ -484,6 +486,54 @@ TEST_F(GeoLookup, TwentyPlacesAtMostAndOnlyThoseWithAPosition) {
   EXPECT_EQ(Names, Offered);
   EXPECT_EQ(Paths(), Expected);
   EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST_F(GeoLookup, TheWholeLookupEndsAtItsTimeLimit) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  EXPECT_EQ(TGeoSearchForm(nullptr).LookupTimeLimitMs(), 60000);
+  // Each request alone could wait far longer than the lookup may: its
+  // wait is cut to what the lookup has left.
+  constexpr int LimitMs = 3000;
+  constexpr int RequestTimeoutMs = 20000;
+  // An elevation reply that takes fifteen seconds to arrive, 16 bytes at a
+  // time: longer than the lookup may take, shorter than the request may.
+  const QByteArray SlowElevation = ElevationXml("OK", "185.04") + QByteArray(12000, ' ');
+  struct TCase {
+    const char *Name;
+    QByteArray SlowPath;
+    TReply SlowReply;
+    QList<QStringList> Rows;
+    QList<QByteArray> NotAsked;
+  };
+  const TCase Cases[] = {
+      {"the geocoding request gets no answer",
+       GeoCodePath("Rome"),
+       TReply::Hang(),
+       {},
+       {ElevationPath(RomeIT.LatLng)}},
+      {"the second place's elevation comes slowly",
+       ElevationPath(RomeGA.LatLng),
+       TReply{200, SlowElevation, TReply::TBody::Trickle, {}},
+       {RomeITRow},
+       {TimeZonePath(RomeGA.LatLng, "1700000000.500"), ElevationPath(RomeNY.LatLng)}},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Recorder.Messages.clear();
+    Serve({RomeIT, RomeGA, RomeNY});
+    Server.Route(Case.SlowPath, Case.SlowReply);
+    QElapsedTimer Clock;
+    Clock.start();
+    const QList<QStringList> Rows = Lookup(LimitMs, RequestTimeoutMs);
+    // The time limit fired, not a request's own time-out.
+    EXPECT_LT(Clock.elapsed(), LimitMs + 8000);
+    EXPECT_EQ(Rows, Case.Rows);
+    EXPECT_EQ(Recorder.Texts().join(QLatin1Char('|')).toStdString(),
+              TGeoSearchForm::TooSlowText().toStdString());
+    EXPECT_EQ(TGeoSearchForm::TooSlowText().toStdString(),
+              "The map service answered too slowly; the places found so far are shown.");
+    for (const QByteArray &Path : Case.NotAsked) EXPECT_EQ(Server.RequestsFor(Path), 0) << Path.toStdString();
+  }
 }
 
 TEST_F(GeoLookup, NothingFound) {

@@ -40,11 +40,12 @@ QByteArray Padded(const QByteArray &Xml, qsizetype Size) {
   return Xml.left(Tail) + QByteArray(Size - Xml.size(), ' ') + Xml.mid(Tail);
 }
 
-// Elements Depth levels deep below the document element of a reply.
-QByteArray Nested(const QByteArray &Root, const QByteArray &Inner, int Depth) {
+// Elements Depth levels deep below the document element of a reply, after
+// its status and what comes Before them.
+QByteArray Nested(const QByteArray &Root, const QByteArray &Inner, int Depth, const QByteArray &Before = {}) {
   QByteArray Xml;
-  Xml.reserve(static_cast<qsizetype>(Depth) * 7 + 200);
-  Xml += "<" + Root + "><status>OK</status>";
+  Xml.reserve(static_cast<qsizetype>(Depth) * (2 * Inner.size() + 5) + 200);
+  Xml += "<" + Root + "><status>OK</status>" + Before;
   for (int I = 0; I < Depth; ++I) Xml += "<" + Inner + ">";
   Xml += "x";
   for (int I = 0; I < Depth; ++I) Xml += "</" + Inner + ">";
@@ -312,30 +313,34 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     const char *Name;
     QList<TReply> Replies;
     const char *Message;
-    // The large bodies take their time over TLS on a busy machine, so only
-    // the rows that test the deadline have a short one.
-    int TimeoutMs = 1500;
+    // Only the rows that test the deadline have a short one, which must have
+    // fired (with seconds of margin); the others have time to spare on a
+    // busy machine.
+    int DeadlineMs = 0;
   };
+  // Content encoded in a way that does not decode.
+  TReply Undecodable = TReply::Ok("this is no gzip stream");
+  Undecodable.Headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
   const TCase Cases[] = {
       {"HTML with 200", {TReply::Ok("<html><body>Welcome<br></body></html>")}, "not XML"},
       {"empty 200", {TReply::Ok("")}, "not XML"},
       {"404", {TReply::Code(404)}, "status 404"},
       {"500", {TReply::Code(500)}, "status 500"},
-      {"stalled", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::Stall, {}}}, "in time"},
-      {"silent", {TReply::Hang()}, "in time"},
+      {"stalled", {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::Stall, {}}}, "in time", 1500},
+      {"silent", {TReply::Hang()}, "in time", 1500},
       {"cut short",
        {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
-      {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large", 60000},
+      {"content that does not decode", {Undecodable}, "The reply of the map service could not be read."},
+      {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large"},
       {"4 MiB and a byte, chunked",
        {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1), TReply::TBody::Chunked, {}}},
-       "too large",
-       60000},
+       "too large"},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Server.RouteOthers(Case.Replies.first());
-    Config.Network.TimeoutMs = Case.TimeoutMs;
+    Config.Network.TimeoutMs = Case.DeadlineMs > 0 ? Case.DeadlineMs : 40000;
     QElapsedTimer Clock;
     Clock.start();
     QString Message;
@@ -345,7 +350,10 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     } catch (const EGeoServiceError &E) {
       Message = E.Message();
     }
-    EXPECT_LT(Clock.elapsed(), Case.TimeoutMs + 3500);
+    // The short deadline, not the default of 30 seconds, ended the wait.
+    if (Case.DeadlineMs > 0) {
+      EXPECT_LT(Clock.elapsed(), Case.DeadlineMs + 5000);
+    }
     EXPECT_TRUE(Message.contains(QLatin1String(Case.Message))) << Message.toStdString();
     EXPECT_FALSE(Message.contains(QLatin1String("SECRETKEY")));
     EXPECT_FALSE(Message.contains(QLatin1String("127.0.0.1")));
@@ -372,45 +380,73 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
 }
 
 TEST_F(GeoServices, DeeplyNestedRepliesAreRefusedAtOnce) {
-  // Half a million levels: refused, quickly, by each reader.
-  const QByteArray Deep = Nested("GeocodeResponse", "result", 500000);
+  // The depth pass reads a reply as the tree would and stops at the first
+  // element below level 32 (the document element is level 1): what it read
+  // bounds its work, and a reply it refuses gets no tree. The cheap rows come
+  // first, so that a missing check fails on them before the huge ones are read.
+  const char *const TooDeep = "The reply of the map service is nested more than 32 levels deep.";
+  struct TCase {
+    const char *Name;
+    QByteArray Body;
+    const char *Refusal; // empty: accepted
+    int Depth;           // the deepest level the pass reached
+    qint64 Elements;     // the start tags it read
+  };
+  const TCase Cases[] = {
+      {"32 levels", Nested("GeocodeResponse", "result", 31), "", 32, 33},
+      {"33 levels", Nested("GeocodeResponse", "result", 32), TooDeep, 33, 34},
+      {"32 levels after a prefix that is not declared", Nested("GeocodeResponse", "result", 31, "<p:x/>"), "",
+       32, 34},
+      {"33 levels after a prefix that is not declared", Nested("GeocodeResponse", "result", 32, "<p:x/>"),
+       TooDeep, 33, 35},
+      // Not well-formed and too deep: the depth is what is reported.
+      {"unclosed and too deep", QByteArray("<a>").repeated(40), TooDeep, 33, 33},
+      {"unclosed within the limit", QByteArray("<a>").repeated(32), "not XML", 32, 32},
+      {"50,000 levels after a prefix that is not declared",
+       Nested("GeocodeResponse", "result", 50000, "<p:x/>"), TooDeep, 33, 35},
+      {"half a million levels", Nested("GeocodeResponse", "result", 500000), TooDeep, 33, 34},
+  };
   using TReader = std::function<void(const QByteArray &)>;
   const std::pair<const char *, TReader> Readers[] = {
       {"geocoding", [](const QByteArray &Body) { ReadGeoCodeReply(Body); }},
       {"elevation", [](const QByteArray &Body) { ReadElevationReply(Body); }},
       {"time zone", [](const QByteArray &Body) { ReadTimeZoneReply(Body); }},
   };
-  for (const auto &[Name, Read] : Readers) {
-    SCOPED_TRACE(Name);
-    QElapsedTimer Clock;
-    Clock.start();
-    QString Message;
-    try {
-      Read(Deep);
-      ADD_FAILURE() << "no error";
-    } catch (const EGeoServiceError &E) {
-      Message = E.Message();
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TReplyScan Scan = ScanReply(Case.Body);
+    ASSERT_EQ(Scan.Depth, Case.Depth);
+    ASSERT_EQ(Scan.Elements, Case.Elements);
+    ASSERT_EQ(Scan.TooDeep, QByteArray(Case.Refusal) == TooDeep);
+    ASSERT_EQ(Scan.Complete, QByteArray(Case.Refusal).isEmpty());
+    for (const auto &[Name, Read] : Readers) {
+      SCOPED_TRACE(Name);
+      QString Message;
+      try {
+        Read(Case.Body);
+      } catch (const EGeoServiceError &E) {
+        Message = E.Message();
+      }
+      if (QByteArray(Case.Refusal).isEmpty())
+        ASSERT_EQ(Message, QString());
+      else
+        ASSERT_TRUE(Message.contains(QLatin1String(Case.Refusal))) << Message.toStdString();
     }
-    EXPECT_LT(Clock.elapsed(), 1000);
-    EXPECT_EQ(Message, QStringLiteral("The reply of the map service is nested more than 32 levels deep."));
   }
+  // Accepted, the prefix is an element like any other.
+  const TGeoCodeReply Reply = ReadGeoCodeReply(Nested("GeocodeResponse", "result", 31, "<p:x/>"));
+  EXPECT_EQ(Reply.Status, QStringLiteral("OK"));
+  EXPECT_EQ(Reply.Results.size(), 1u);
 
   // Through a request: the error, no notice.
-  Server.RouteOthers(TReply::Ok(Deep));
-  EXPECT_THROW(GetGeoCode(QStringLiteral("Rome"), Config), EGeoServiceError);
-  EXPECT_TRUE(Recorder.Messages.isEmpty());
-
-  // The document element is level 1: 32 levels are read, 33 are not.
-  const TGeoCodeReply Reply = ReadGeoCodeReply(Nested("GeocodeResponse", "result", 31));
-  ASSERT_EQ(Reply.Results.size(), 1u);
-  EXPECT_THROW(ReadGeoCodeReply(Nested("GeocodeResponse", "result", 32)), EGeoServiceError);
-  // Not well-formed and too deep: the depth is what is reported.
+  Server.RouteOthers(TReply::Ok(Nested("GeocodeResponse", "result", 50000, "<p:x/>")));
   try {
-    ReadTimeZoneReply(QByteArray("<a>").repeated(40));
+    GetGeoCode(QStringLiteral("Rome"), Config);
     ADD_FAILURE() << "no error";
   } catch (const EGeoServiceError &E) {
-    EXPECT_TRUE(E.Message().contains(QLatin1String("nested"))) << E.what();
+    EXPECT_EQ(E.Message(), QString::fromLatin1(TooDeep));
   }
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
 TEST_F(GeoServices, RedirectionsAreFollowedUpToFifteen) {
@@ -456,13 +492,15 @@ TEST_F(GeoServices, ProbeAsksTheConfiguredServerOnly) {
       {"malformed", TFakeDns::TMode::Malformed, false},   {"an alias only", TFakeDns::TMode::AliasOnly, true},
       {"answering again", TFakeDns::TMode::Answer, true},
   };
+  // An answer ends the wait: the probe returns long before its time-out.
+  Config.ProbeTimeoutMs = 8000;
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Dns.SetMode(Case.Mode);
     QElapsedTimer Clock;
     Clock.start();
     EXPECT_EQ(CheckConnection(QStringLiteral("maps.example.test"), Config), Case.Result);
-    EXPECT_LT(Clock.elapsed(), 1500); // an answer ends the wait
+    EXPECT_LT(Clock.elapsed(), Config.ProbeTimeoutMs);
   }
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
@@ -478,8 +516,9 @@ TEST_F(GeoServices, ProbeGivesUpAfterItsWait) {
   QElapsedTimer Clock;
   Clock.start();
   EXPECT_FALSE(CheckConnection(QStringLiteral("maps.example.test"), Config));
+  // Its own wait, not the default of five seconds, ended it.
   EXPECT_GE(Clock.elapsed(), 250);
-  EXPECT_LT(Clock.elapsed(), 2000);
+  EXPECT_LT(Clock.elapsed(), 4000);
   EXPECT_EQ(Dns.Queries().size(), 1);
 
   // No server at all: a closed port, a server address that is none.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,16 +85,58 @@ TEST_F(IniFileTest, ReadsByTheClassicRules) {
 }
 
 TEST_F(IniFileTest, KeysKeepTheirLinesAndNewOnesJoinTheirSection) {
-  const QString file = DataHome() + "/order.ini";
-  WriteText(file, "; note\n[A]\nOne=1\nTwo=2\n\n[B]\nThree=3\n");
-  TIniFile ini(file);
-  ini.WriteString("a", "TWO", "22");  // in place, the key's spelling kept
-  ini.WriteString("A", "Four", "4");  // after the last entry of A
-  ini.WriteString("C", "Five", "5");  // a new section at the end
-  ini.WriteString("b", "Three", "3"); // unchanged
-  EXPECT_EQ(ini.Text(), "; note\n[A]\nOne=1\nTwo=22\nFour=4\n\n[B]\nThree=3\n\n[C]\nFive=5\n");
-  ini.UpdateFile();
-  EXPECT_EQ(ReadText(file), ini.Text());
+  // A write, or a read that gives Value ("<none>" for the default).
+  struct TStep {
+    bool Write;
+    const char *Section, *Key, *Value;
+  };
+  struct TCase {
+    const char *Name;
+    QByteArray Before;
+    std::vector<TStep> Steps;
+    QByteArray After;
+  };
+  const TCase Cases[] = {
+      {"in place, after the section's last entry, and in a new section",
+       "; note\n[A]\nOne=1\nTwo=2\n\n[B]\nThree=3\n",
+       {{true, "a", "TWO", "22"},   // in place, the key's spelling kept
+        {true, "A", "Four", "4"},   // after the last entry of A
+        {true, "C", "Five", "5"},   // a new section at the end
+        {true, "b", "Three", "3"}}, // unchanged
+       "; note\n[A]\nOne=1\nTwo=22\nFour=4\n\n[B]\nThree=3\n\n[C]\nFive=5\n"},
+      // Once a section's keys have been looked up, a new key is found too.
+      {"a new key after a read, read back and written again",
+       "[A]\nOne=1\n\n[B]\nThree=3\n",
+       {{false, "A", "One", "1"},
+        {true, "A", "Two", "2"},
+        {false, "A", "Two", "2"},
+        {true, "a", "two", "22"},
+        {false, "A", "TWO", "22"},
+        {true, "C", "X", "x"},
+        {false, "C", "X", "x"},
+        {true, "C", "Y", "y"},
+        {false, "C", "Y", "y"},
+        {true, "C", "Y", "yy"}},
+       "[A]\nOne=1\nTwo=22\n\n[B]\nThree=3\n\n[C]\nX=x\nY=yy\n"},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString file = DataHome() + "/order.ini";
+    WriteText(file, Case.Before);
+    TIniFile ini(file);
+    for (const TStep &Step : Case.Steps) {
+      SCOPED_TRACE(std::string(Step.Section) + " / " + Step.Key);
+      if (Step.Write)
+        EXPECT_TRUE(ini.WriteString(Step.Section, Step.Key, Step.Value));
+      else
+        EXPECT_EQ(ini.ReadString(Step.Section, Step.Key, "<none>").toStdString(), Step.Value);
+    }
+    EXPECT_EQ(ini.Text().toStdString(), Case.After.toStdString());
+    ini.UpdateFile();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), Case.After.toStdString());
+  }
 }
 
 TEST_F(IniFileTest, AwkwardValuesReadBackExactly) {
