@@ -15,6 +15,8 @@
 #include <QSessionManager>
 
 int main(int argc, char **argv) {
+  // A file size limit makes a save fail, and the failure is reported.
+  TolerateFileSizeLimit();
   ChooseX11Platform();
   QApplication app(argc, argv);
   // The title names the settings file and the motto store.

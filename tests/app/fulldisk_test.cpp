@@ -5,8 +5,10 @@
 // fails and never says that this is the latest version.
 //
 // Two ways to make the writes fail, each running the whole table:
-// - SizeLimit: a file size limit of zero for this process (RLIMIT_FSIZE):
-//   every write to a file fails as on a full disk. Works for any user.
+// - SizeLimit: a file size limit for this process (RLIMIT_FSIZE): every
+//   write past it fails as on a full disk. Works for any user. The signal
+//   of the limit is made harmless by the program's own start-up function,
+//   as in the program.
 // - FullTmpfs: a small tmpfs, mounted in a mount namespace of the test's own
 //   and filled up. Needs the superuser (as in CI); skipped otherwise.
 #include "../online/testserver.h"
@@ -15,6 +17,7 @@
 #include "app/mottodownload.h"
 #include "app/mottos.h"
 #include "app/persistentform.h"
+#include "app/platform.h"
 #include "app/setupform.h"
 #include "app/stdcontrols.h"
 #include "online/webupgrade.h"
@@ -30,11 +33,11 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -42,38 +45,39 @@ namespace {
 
 enum class TWayToFail { SizeLimit, FullTmpfs };
 
-// Writes to files fail while this lives.
+// Writes to files fail while this lives, but for Room bytes (a multiple of
+// 4096): a file may grow to that size, or the file system keeps that much.
 class TFailingWrites {
 public:
-  explicit TFailingWrites(TWayToFail Way, const QString &FullFolder) : FWay(Way) {
+  TFailingWrites(TWayToFail Way, const QString &FullFolder, off_t Room = 0) : FWay(Way) {
     if (FWay == TWayToFail::SizeLimit) {
+      TolerateFileSizeLimit(); // as the program's start does
       getrlimit(RLIMIT_FSIZE, &FOld);
-      FOldHandler = signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the process
-      rlimit none = FOld;
-      none.rlim_cur = 0;
-      FOk = setrlimit(RLIMIT_FSIZE, &none) == 0;
+      rlimit limit = FOld;
+      limit.rlim_cur = rlim_t(Room);
+      FOk = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     } else {
-      // Whatever is left of the file system goes into one file.
+      // Whatever is left of the file system goes into one file, but for the room.
       const int fd = ::open(QFile::encodeName(FullFolder + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
       FOk = fd >= 0;
       const QByteArray block(4096, 'f');
       while (FOk && ::write(fd, block.constData(), size_t(block.size())) > 0) {
       }
+      if (FOk && Room > 0) {
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        FOk = size >= Room && ::ftruncate(fd, size - Room) == 0;
+      }
       if (fd >= 0) ::close(fd);
     }
   }
   ~TFailingWrites() {
-    if (FWay == TWayToFail::SizeLimit) {
-      setrlimit(RLIMIT_FSIZE, &FOld);
-      signal(SIGXFSZ, FOldHandler);
-    }
+    if (FWay == TWayToFail::SizeLimit) setrlimit(RLIMIT_FSIZE, &FOld);
   }
   bool Ok() const { return FOk; }
 
 private:
   TWayToFail FWay;
   rlimit FOld{};
-  sighandler_t FOldHandler = SIG_DFL;
   bool FOk = false;
 };
 
@@ -259,5 +263,34 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullDiskTest, ::testing::Values(TWayToFail::Size
                            return info.param == TWayToFail::SizeLimit ? std::string("SizeLimit")
                                                                       : std::string("FullTmpfs");
                          });
+
+// Under a file size limit (ulimit -f) a save past it fails and is reported
+// like one on a full disk, the old file kept, once the program's start-up
+// function has run; without it, the limit's signal ends the process first.
+// In a process of its own, which runs the start-up function alone.
+using FileSizeLimitTest = ShellTest;
+
+TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString store = MottoStoreFileName();
+  WriteText(store, MottoLines(3));
+  EXPECT_EXIT(
+      {
+        TolerateFileSizeLimit();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        int failed = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 2;
+        TMottoLists lists;
+        lists.Load(store);
+        for (int i = 0; i < 400; ++i) lists[1] << MottoEntry("Motto number " + QString::number(i), "Author");
+        if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
+        if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file")) failed = 4;
+        if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
+        std::fflush(nullptr);
+        _exit(failed);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace
