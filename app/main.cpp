@@ -50,6 +50,9 @@ int main(int argc, char **argv) {
   // made when first opened.
   MainForm.RestoreSetupChoices();
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  // The desktop session ends: everything is saved without asking. The Quit
+  // that follows closes the window without holding it (TMainForm watches
+  // for it), so the program ends even when a save failed.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,

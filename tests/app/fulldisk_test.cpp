@@ -11,6 +11,8 @@
 //   as in the program.
 // - FullTmpfs: a small tmpfs, mounted in a mount namespace of the test's own
 //   and filled up. Needs the superuser (as in CI); skipped otherwise.
+//
+// An "Exit" on a full disk keeps the clock running until it can save.
 #include "../online/testserver.h"
 #include "app/autostart.h"
 #include "app/mainform.h"
@@ -20,6 +22,7 @@
 #include "app/platform.h"
 #include "app/setupform.h"
 #include "app/stdcontrols.h"
+#include "online/inifile.h"
 #include "online/webupgrade.h"
 #include "testsupport.h"
 
@@ -30,6 +33,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -256,6 +260,75 @@ TEST_P(FullDiskTest, EveryWriterKeepsTheOldFileAndSaysSo) {
     QFile::remove(tmpfs.Path() + "/filler");
   }
   SetSystemOffsetSource({});
+}
+
+// "Exit" while nothing more fits: the error is shown once, the window stays
+// with everything in memory, and the files keep their old bytes (the mottos
+// are not even tried after the settings failed). With room again, the next
+// "Exit" saves both and ends. With room for the settings but not for the
+// mottos, the settings are saved and the mottos wait.
+TEST_P(FullDiskTest, AnExitThatCannotSaveKeepsTheClockUntilThereIsRoom) {
+  TSmallTmpfs tmpfs;
+  if (GetParam() == TWayToFail::FullTmpfs) {
+    if (!tmpfs.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs the superuser";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmpfs.Path() + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmpfs.Path() + "/config"));
+  }
+  const QStringList roots =
+      GetParam() == TWayToFail::FullTmpfs ? QStringList{tmpfs.Path()} : QStringList{DataHome(), ConfigHome()};
+  const QString settings = SettingsFolderFile("Orvatide.dat");
+  const QString store = MottoStoreFileName();
+  const QByteArray oldSettings = "[MainForm]\r\nClock.Latitude=10\r\n";
+  const QByteArray oldMottos = MottoLines(400); // far over the room
+  const struct {
+    const char *name;
+    off_t room;
+    const char *reported;
+    bool settingsSaved;
+  } cases[] = {
+      {"nothing fits", 0, "Cannot write the settings file", false},
+      {"the settings fit", 8192, "Cannot write the motto file", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Fake.Errors.clear();
+    WriteText(settings, oldSettings);
+    WriteText(store, oldMottos);
+    TMainForm form;
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    form.show();
+    form.Clock->setProperty("Latitude", 48.5);
+    form.Mottos[1] << MottoEntry("Shine", "Helios");
+    const QMap<QString, QByteArray> before = FilesIn(roots);
+    {
+      TFailingWrites failing(GetParam(), tmpfs.Path(), c.room);
+      ASSERT_TRUE(failing.Ok());
+      form.MenuItem4->trigger();
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
+    EXPECT_TRUE(Fake.Errors[0].startsWith(c.reported)) << Fake.Errors[0].toStdString();
+    if (c.settingsSaved) {
+      EXPECT_EQ(TIniFile(settings).ReadString("MainForm", "Clock.Latitude", ""), "48.5");
+      QMap<QString, QByteArray> expected = before;
+      expected.remove(settings);
+      QMap<QString, QByteArray> after = FilesIn(roots);
+      after.remove(settings);
+      EXPECT_EQ(after, expected);
+    } else {
+      EXPECT_EQ(FilesIn(roots), before);
+    }
+
+    // Room again.
+    QFile::remove(tmpfs.Path() + "/filler");
+    form.MenuItem4->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
+    EXPECT_EQ(TIniFile(settings).ReadString("MainForm", "Clock.Latitude", ""), "48.5");
+    EXPECT_EQ(ReadText(store), QString::fromLatin1(oldMottos + "\"Sun\",\"Shine\",\"Helios\"\r\n"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, FullDiskTest, ::testing::Values(TWayToFail::SizeLimit, TWayToFail::FullTmpfs),
