@@ -881,6 +881,8 @@ TEST_F(SetupFormTest, TheStoredChoicesAreThoseOfTheRestoredWindow) {
       {"[MainForm]\nClock.SunAlarm=False\nClock.MoonAlarm=True\n"
        "[SetupForm]\nSunBox.Checked=True\nMoonBox.Checked=False\n",
        2, 1, 0},
+      // The last of the boxes, ticked.
+      {"[MainForm]\nClock.MoonAlarm=False\n[SetupForm]\nMoonBox.Checked=True\n", 2, 1, 0},
       {"[SetupForm]\nSaturnBox.Checked=TRUE\nJupiterBox.Checked=true\nMarsBox.Checked=yes\n"
        "VenusBox.Checked=\"True\"\nMercuryBox.Checked=True\nMoonBox.Checked=1\n",
        2, 1, 0},
