@@ -22,7 +22,8 @@ int main(int argc, char **argv) {
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
   // One clock per user session: a second start has the running clock show
-  // its window and ends here, before it reads or writes any file.
+  // its window and ends here, before it reads or writes any of the user's
+  // files (the lock may be in the settings folder, see singleinstance.h).
   TSingleInstance Instance;
   if (Instance.Claim() == TSingleInstance::TStart::AlreadyRunning) return 0;
   QApplication::setWindowIcon(
