@@ -360,6 +360,9 @@ TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
         if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
         if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file")) failed = 4;
         if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
+        // _exit leaves the test's folders behind.
+        QDir(DataHome()).removeRecursively();
+        QDir(ConfigHome()).removeRecursively();
         std::fflush(nullptr);
         _exit(failed);
       },

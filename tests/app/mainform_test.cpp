@@ -379,6 +379,9 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
           if (form.isVisible() || closed.count() != 1) failed = 4;
           if (Fake.Errors.size() != 1 || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
         }
+        // _exit leaves the test's folders behind.
+        QDir(DataHome()).removeRecursively();
+        QDir(ConfigHome()).removeRecursively();
         std::fflush(nullptr);
         _exit(failed);
       },
