@@ -15,12 +15,15 @@
 #include <QSessionManager>
 
 int main(int argc, char **argv) {
+  // A file size limit makes a save fail, and the failure is reported.
+  TolerateFileSizeLimit();
   ChooseX11Platform();
   QApplication app(argc, argv);
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
   // One clock per user session: a second start has the running clock show
-  // its window and ends here, before it reads or writes any file.
+  // its window and ends here, before it reads or writes any of the user's
+  // files (the lock may be in the settings folder, see singleinstance.h).
   TSingleInstance Instance;
   if (Instance.Claim() == TSingleInstance::TStart::AlreadyRunning) return 0;
   QApplication::setWindowIcon(
@@ -48,6 +51,9 @@ int main(int argc, char **argv) {
   // made when first opened.
   MainForm.RestoreSetupChoices();
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  // The desktop session ends: everything is saved without asking. The Quit
+  // that follows closes the window without holding it (TMainForm watches
+  // for it), so the program ends even when a save failed.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,

@@ -29,6 +29,8 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -67,6 +69,20 @@ bool DesktopNotificationsReadMarkup() {
   }();
   return markup;
 }
+
+// Sees every event of the program (it filters the application object) and
+// tells of the one that asks the application to quit.
+class TQuitWatch final : public QObject {
+public:
+  TQuitWatch(QObject *parent, std::function<void()> OnQuit) : QObject(parent), FOnQuit(std::move(OnQuit)) {}
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) FOnQuit();
+    return false;
+  }
+
+private:
+  std::function<void()> FOnQuit;
+};
 
 } // namespace
 
@@ -127,6 +143,12 @@ TMainForm::TMainForm(QWidget *parent)
         "TDTPlanetaryClock.MoonAlarm"})
     AddPersistentProperty(QString::fromLatin1(pattern));
   Guarded(this, [this] { LoadMottos(); });
+
+  // The program is told to quit by a Quit event to the application, which
+  // first closes the windows shown: at the end of the desktop session that
+  // close must not be held.
+  if (QCoreApplication *app = QCoreApplication::instance())
+    app->installEventFilter(new TQuitWatch(this, [this] { FProgramEnding = true; }));
 }
 
 TMainForm::~TMainForm() {
@@ -167,14 +189,8 @@ void TMainForm::ApplyStartupShortcut() {
 }
 
 void TMainForm::SaveState() noexcept {
-  try {
-    SaveProperties();
-  } catch (...) {
-  }
-  try {
-    SaveMottos();
-  } catch (...) {
-  }
+  Quietly([this] { SaveProperties(); });
+  Quietly([this] { SaveMottos(); });
 }
 
 // ------------------------------------------------------------ showing
@@ -349,7 +365,15 @@ void TMainForm::TrayIcon1Click() {
 // -------------------------------------------------------------- close
 
 void TMainForm::FormClose() {
-  Guarded(this, [this] { SaveMottos(); });
+  if (ProgramEnding()) {
+    Quietly([this] { SaveMottos(); });
+    Quietly([this] { ApplyStartupShortcut(); });
+    return;
+  }
+  // Mottos that cannot be written end the close request, as settings do:
+  // the clock runs on with them in memory, and a later "Exit" saves them.
+  SaveMottos();
+  // An entry that cannot be made is reported; the clock ends all the same.
   Guarded(this, [this] { ApplyStartupShortcut(); });
 }
 

@@ -72,6 +72,10 @@ public:
   // Saves settings and mottos without asking or showing anything (the
   // session is ending).
   void SaveState() noexcept;
+  // Whether the program has been told to quit (the application's Quit
+  // event, as the end of the desktop session sends it): the close that
+  // follows then saves what it can without a word and always closes.
+  bool ProgramEnding() const override { return FProgramEnding; }
 
   void MenuItem1Click(); // Show
   void MenuItem2Click(); // Send to System Tray
@@ -126,4 +130,5 @@ private:
   int FAlphaBlendValue = 80;
   bool MouseIsDown = false;
   QPoint Down;
+  bool FProgramEnding = false;
 };

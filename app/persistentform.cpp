@@ -575,7 +575,11 @@ void TPersistentForm::SaveProperties() {
 }
 
 bool TPersistentForm::CloseQuery() {
-  Guarded(this, [this] { SaveProperties(); });
+  if (ProgramEnding()) {
+    Quietly([this] { SaveProperties(); });
+  } else if (!Guarded(this, [this] { SaveProperties(); })) {
+    return false;
+  }
   bool canClose = true;
   Guarded(this, [&] { canClose = FormCloseQuery(); });
   return canClose;
@@ -586,6 +590,11 @@ void TPersistentForm::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
-  Guarded(this, [this] { FormClose(); });
+  if (ProgramEnding()) {
+    Quietly([this] { FormClose(); });
+  } else if (!Guarded(this, [this] { FormClose(); })) {
+    event->ignore();
+    return;
+  }
   event->accept();
 }

@@ -88,9 +88,16 @@ public:
   virtual bool IsPersistent(const QString &Prefix, const QString &PropName) const;
   virtual void SortPersistentProperties();
 
-  // The close request's first step: saves the settings (an error is shown,
-  // and the close goes on), then asks FormCloseQuery.
+  // The close request's first step: saves the settings, then asks
+  // FormCloseQuery. A save that fails ends the request: its error is shown,
+  // FormCloseQuery is not asked and the window stays open, its values kept
+  // for a later attempt. While the program ends the settings are saved as
+  // far as they can be, without a word, and a failed save holds nothing.
   virtual bool CloseQuery();
+  // Whether the program is ending (it has been told to quit, as at the end
+  // of the desktop session): close requests then save what they can
+  // without asking or showing anything, and nothing holds them.
+  virtual bool ProgramEnding() const { return false; }
 
   bool Loading() const { return FLoading; }
   QString IniFileName() const { return FIniFileName; }
@@ -112,7 +119,9 @@ protected:
   void SetIniFileName(const QString &FileName) { FIniFileName = FileName; }
   // The window's own answer to a close request (true: it may close).
   virtual bool FormCloseQuery() { return true; }
-  // Runs when the window closes, after the settings were saved.
+  // Runs when the window closes, after the settings were saved. An error it
+  // raises ends the close request as a failed save does (shown once, the
+  // window stays); while the program ends it is let go.
   virtual void FormClose() {}
   void closeEvent(QCloseEvent *event) override;
 

@@ -5,3 +5,8 @@
 // within its requests rather than through shared memory (unless the user
 // said otherwise). Call before QApplication exists.
 void ChooseX11Platform();
+// A write past the file size limit (ulimit -f) fails with EFBIG and is
+// reported like a full disk, instead of the signal SIGXFSZ ending the
+// program before the error can be shown. Call at the start, before any file
+// is written.
+void TolerateFileSizeLimit();

@@ -4,7 +4,8 @@
 // object, so that tests can answer questions and record messages.
 //
 // Guarded() is the one place where errors that would otherwise leave an
-// event handler are caught and shown to the user.
+// event handler are caught and shown to the user; Quietly() lets them go
+// where there is no one left to tell (the program is ending).
 #include <QString>
 #include <QUrl>
 
@@ -50,4 +51,16 @@ bool Guarded(QWidget *parent, F &&f) noexcept {
     ReportError(parent, QStringLiteral("An unexpected error occurred."));
   }
   return false;
+}
+
+// Runs f and lets any error it raises go without a word. Returns whether f
+// finished without an error.
+template <class F>
+bool Quietly(F &&f) noexcept {
+  try {
+    std::forward<F>(f)();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }

@@ -824,6 +824,7 @@ void TSetupForm::FormShow() {
 }
 
 bool TSetupForm::FormCloseQuery() {
+  if (ProgramEnding()) return true;
   const bool canClose = !ApplyBtn->isEnabled();
   if (!canClose) {
     Services().ShowMessage(this, CloseRefusedMessage());
@@ -869,6 +870,8 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TSetupForm::Ending() const { return FProgramEnding || QCoreApplication::closingDown(); }
+
+bool TSetupForm::ProgramEnding() const { return Ending() || (FMain && FMain->ProgramEnding()); }
 
 // -------------------------------------------------------------- pages
 

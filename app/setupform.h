@@ -11,7 +11,9 @@
 // entry and keeps it until the program ends (its choices act from the start
 // all the same: setupchoices.h). Every close
 // attempt (close button, Escape, the program) first saves its persisted
-// controls and is then refused while "Apply settings" is enabled.
+// controls and is then refused while "Apply settings" is enabled; a save
+// that fails keeps the window open too (its error is shown). Once the
+// program ends, the window saves what it can and closes without asking.
 //
 // Grids: the title row of "AM" and "PP" is the horizontal header, so the
 // hours are table rows 0..23 and the periods table rows 0..14. The hours'
@@ -206,6 +208,9 @@ public:
   static QString CheckingCaption();
   static QString UpgradeFailedMessage();
   static QString LookForVersionCaption();
+
+  // The program is ending once the main window has closed or been told to quit.
+  bool ProgramEnding() const override;
 
 protected:
   bool FormCloseQuery() override;

@@ -6,11 +6,14 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
@@ -18,16 +21,19 @@ const QByteArray ShowRequest = QByteArrayLiteral("Show\n");
 const QByteArray ShowAnswer = QByteArrayLiteral("OK\n");
 // A request longer than this is not ours.
 constexpr qint64 MaxLine = 64;
+// The longest path Qt takes for a socket: the 108 bytes of a socket's
+// address less its closing zero and one more.
+constexpr qsizetype MaxSocketPath = 106;
 
 int Msecs(const QDeadlineTimer &Deadline) { return int(qMax<qint64>(0, Deadline.remainingTime())); }
 
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString &Folder, const QString &Name,
+TSingleInstance::TSingleInstance(const QStringList &Folders, const QString &Name,
                                  std::chrono::milliseconds Deadline, QObject *parent)
-    : QObject(parent), FFolder(Folder), FName(Name), FDeadline(Deadline) {}
+    : QObject(parent), FFolders(Folders), FFolder(Folders.value(0)), FName(Name), FDeadline(Deadline) {}
 
-TSingleInstance::TSingleInstance(QObject *parent) : TSingleInstance(DefaultFolder(), DefaultName()) {
+TSingleInstance::TSingleInstance(QObject *parent) : TSingleInstance(DefaultFolders(), DefaultName()) {
   setParent(parent);
 }
 
@@ -35,8 +41,8 @@ TSingleInstance::~TSingleInstance() {
   if (FServer) FServer->close();
 }
 
-QString TSingleInstance::DefaultFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+QStringList TSingleInstance::DefaultFolders() {
+  return {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), SettingsFolder()};
 }
 
 QString TSingleInstance::DefaultName() {
@@ -52,8 +58,17 @@ QString TSingleInstance::LockFileName() const {
   return FFolder + QLatin1Char('/') + FName + QStringLiteral(".lock");
 }
 
-QString TSingleInstance::ServerName() const {
-  return FFolder + QLatin1Char('/') + FName + QStringLiteral(".socket");
+QString TSingleInstance::ServerName() const { return ServerNameIn(FFolder, FName); }
+
+QString TSingleInstance::ServerNameIn(const QString &Folder, const QString &Name) {
+  const QString beside = Folder + QLatin1Char('/') + Name + QStringLiteral(".socket");
+  if (QFile::encodeName(beside).size() <= MaxSocketPath) return beside;
+  // Only the user may connect to it (UserAccessOption), and the user's id
+  // keeps it apart from other users' sockets there.
+  const QByteArray hash =
+      QCryptographicHash::hash(QFile::encodeName(beside), QCryptographicHash::Sha256).toHex().left(16);
+  return QDir::tempPath() +
+         QStringLiteral("/orvatide-%1-%2.socket").arg(QString::number(geteuid()), QString::fromLatin1(hash));
 }
 
 TSingleInstance::TStart TSingleInstance::Claim() {
@@ -65,6 +80,17 @@ TSingleInstance::TStart TSingleInstance::Claim() {
 }
 
 TSingleInstance::TStart TSingleInstance::TryClaim() {
+  for (const QString &folder : FFolders) {
+    const TStart start = TryClaimIn(folder);
+    if (start != TStart::Unguarded) return start;
+    FLock.reset();
+  }
+  FFolder = FFolders.value(0);
+  return TStart::Unguarded;
+}
+
+TSingleInstance::TStart TSingleInstance::TryClaimIn(const QString &Folder) {
+  FFolder = Folder;
   if (FFolder.isEmpty() || !QDir::isAbsolutePath(FFolder) || !QDir().mkpath(FFolder))
     return TStart::Unguarded;
   FLock = std::make_unique<QLockFile>(LockFileName());

@@ -5,18 +5,24 @@
 // fails and never says that this is the latest version.
 //
 // Two ways to make the writes fail, each running the whole table:
-// - SizeLimit: a file size limit of zero for this process (RLIMIT_FSIZE):
-//   every write to a file fails as on a full disk. Works for any user.
+// - SizeLimit: a file size limit for this process (RLIMIT_FSIZE): every
+//   write past it fails as on a full disk. Works for any user. The signal
+//   of the limit is made harmless by the program's own start-up function,
+//   as in the program.
 // - FullTmpfs: a small tmpfs, mounted in a mount namespace of the test's own
 //   and filled up. Needs the superuser (as in CI); skipped otherwise.
+//
+// An "Exit" on a full disk keeps the clock running until it can save.
 #include "../online/testserver.h"
 #include "app/autostart.h"
 #include "app/mainform.h"
 #include "app/mottodownload.h"
 #include "app/mottos.h"
 #include "app/persistentform.h"
+#include "app/platform.h"
 #include "app/setupform.h"
 #include "app/stdcontrols.h"
+#include "online/inifile.h"
 #include "online/webupgrade.h"
 #include "testsupport.h"
 
@@ -27,14 +33,15 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -42,38 +49,39 @@ namespace {
 
 enum class TWayToFail { SizeLimit, FullTmpfs };
 
-// Writes to files fail while this lives.
+// Writes to files fail while this lives, but for Room bytes (a multiple of
+// 4096): a file may grow to that size, or the file system keeps that much.
 class TFailingWrites {
 public:
-  explicit TFailingWrites(TWayToFail Way, const QString &FullFolder) : FWay(Way) {
+  TFailingWrites(TWayToFail Way, const QString &FullFolder, off_t Room = 0) : FWay(Way) {
     if (FWay == TWayToFail::SizeLimit) {
+      TolerateFileSizeLimit(); // as the program's start does
       getrlimit(RLIMIT_FSIZE, &FOld);
-      FOldHandler = signal(SIGXFSZ, SIG_IGN); // a failed write, not the end of the process
-      rlimit none = FOld;
-      none.rlim_cur = 0;
-      FOk = setrlimit(RLIMIT_FSIZE, &none) == 0;
+      rlimit limit = FOld;
+      limit.rlim_cur = rlim_t(Room);
+      FOk = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     } else {
-      // Whatever is left of the file system goes into one file.
+      // Whatever is left of the file system goes into one file, but for the room.
       const int fd = ::open(QFile::encodeName(FullFolder + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
       FOk = fd >= 0;
       const QByteArray block(4096, 'f');
       while (FOk && ::write(fd, block.constData(), size_t(block.size())) > 0) {
       }
+      if (FOk && Room > 0) {
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        FOk = size >= Room && ::ftruncate(fd, size - Room) == 0;
+      }
       if (fd >= 0) ::close(fd);
     }
   }
   ~TFailingWrites() {
-    if (FWay == TWayToFail::SizeLimit) {
-      setrlimit(RLIMIT_FSIZE, &FOld);
-      signal(SIGXFSZ, FOldHandler);
-    }
+    if (FWay == TWayToFail::SizeLimit) setrlimit(RLIMIT_FSIZE, &FOld);
   }
   bool Ok() const { return FOk; }
 
 private:
   TWayToFail FWay;
   rlimit FOld{};
-  sighandler_t FOldHandler = SIG_DFL;
   bool FOk = false;
 };
 
@@ -254,10 +262,111 @@ TEST_P(FullDiskTest, EveryWriterKeepsTheOldFileAndSaysSo) {
   SetSystemOffsetSource({});
 }
 
+// "Exit" while nothing more fits: the error is shown once, the window stays
+// with everything in memory, and the files keep their old bytes (the mottos
+// are not even tried after the settings failed). With room again, the next
+// "Exit" saves both and ends. With room for the settings but not for the
+// mottos, the settings are saved and the mottos wait.
+TEST_P(FullDiskTest, AnExitThatCannotSaveKeepsTheClockUntilThereIsRoom) {
+  TSmallTmpfs tmpfs;
+  if (GetParam() == TWayToFail::FullTmpfs) {
+    if (!tmpfs.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs the superuser";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmpfs.Path() + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmpfs.Path() + "/config"));
+  }
+  const QStringList roots =
+      GetParam() == TWayToFail::FullTmpfs ? QStringList{tmpfs.Path()} : QStringList{DataHome(), ConfigHome()};
+  const QString settings = SettingsFolderFile("Orvatide.dat");
+  const QString store = MottoStoreFileName();
+  const QByteArray oldSettings = "[MainForm]\r\nClock.Latitude=10\r\n";
+  const QByteArray oldMottos = MottoLines(400); // far over the room
+  const struct {
+    const char *name;
+    off_t room;
+    const char *reported;
+    bool settingsSaved;
+  } cases[] = {
+      {"nothing fits", 0, "Cannot write the settings file", false},
+      {"the settings fit", 8192, "Cannot write the motto file", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Fake.Errors.clear();
+    WriteText(settings, oldSettings);
+    WriteText(store, oldMottos);
+    TMainForm form;
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    form.show();
+    form.Clock->setProperty("Latitude", 48.5);
+    form.Mottos[1] << MottoEntry("Shine", "Helios");
+    const QMap<QString, QByteArray> before = FilesIn(roots);
+    {
+      TFailingWrites failing(GetParam(), tmpfs.Path(), c.room);
+      ASSERT_TRUE(failing.Ok());
+      form.MenuItem4->trigger();
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
+    EXPECT_TRUE(Fake.Errors[0].startsWith(c.reported)) << Fake.Errors[0].toStdString();
+    if (c.settingsSaved) {
+      EXPECT_EQ(TIniFile(settings).ReadString("MainForm", "Clock.Latitude", ""), "48.5");
+      QMap<QString, QByteArray> expected = before;
+      expected.remove(settings);
+      QMap<QString, QByteArray> after = FilesIn(roots);
+      after.remove(settings);
+      EXPECT_EQ(after, expected);
+    } else {
+      EXPECT_EQ(FilesIn(roots), before);
+    }
+
+    // Room again.
+    QFile::remove(tmpfs.Path() + "/filler");
+    form.MenuItem4->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
+    EXPECT_EQ(TIniFile(settings).ReadString("MainForm", "Clock.Latitude", ""), "48.5");
+    EXPECT_EQ(ReadText(store), QString::fromLatin1(oldMottos + "\"Sun\",\"Shine\",\"Helios\"\r\n"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Saves, FullDiskTest, ::testing::Values(TWayToFail::SizeLimit, TWayToFail::FullTmpfs),
                          [](const auto &info) {
                            return info.param == TWayToFail::SizeLimit ? std::string("SizeLimit")
                                                                       : std::string("FullTmpfs");
                          });
+
+// Under a file size limit (ulimit -f) a save past it fails and is reported
+// like one on a full disk, the old file kept, once the program's start-up
+// function has run; without it, the limit's signal ends the process first.
+// In a process of its own, which runs the start-up function alone.
+using FileSizeLimitTest = ShellTest;
+
+TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString store = MottoStoreFileName();
+  WriteText(store, MottoLines(3));
+  EXPECT_EXIT(
+      {
+        TolerateFileSizeLimit();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        int failed = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 2;
+        TMottoLists lists;
+        lists.Load(store);
+        for (int i = 0; i < 400; ++i) lists[1] << MottoEntry("Motto number " + QString::number(i), "Author");
+        if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
+        if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file")) failed = 4;
+        if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
+        // _exit leaves the test's folders behind.
+        QDir(DataHome()).removeRecursively();
+        QDir(ConfigHome()).removeRecursively();
+        std::fflush(nullptr);
+        _exit(failed);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -18,6 +19,10 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWindow>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -283,16 +288,104 @@ TEST_F(MainFormTest, ThePlaceSurvivesAChangeOfLocale) {
   EXPECT_TRUE(saved.endsWith("[Other]\nNote=Caf\xE9\n")) << saved.constData();
 }
 
-TEST_F(MainFormTest, ASettingsFolderThatCannotBeWrittenIsReportedAndExitStillEnds) {
-  WriteText(DataHome() + "/" + ProgramFileBaseName(), "a file where the folder should be");
-  TMainForm form;
-  QSignalSpy closed(&form, &TMainForm::Closed);
-  form.Mottos[1] << MottoEntry("Shine", "Helios");
-  form.show();
-  form.MenuItem4->trigger();
-  EXPECT_EQ(closed.count(), 1);
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(Fake.Errors.size(), 2); // the settings, then the mottos
+// An "Exit" that cannot save keeps the clock running with everything in
+// memory: the error is shown once, the window stays and the program does
+// not end; once the fault has gone, the next "Exit" saves and ends. A
+// start-up entry that cannot be made is reported and holds nothing.
+TEST_F(MainFormTest, AnExitThatCannotSaveKeepsTheClockUntilItCan) {
+  const QString settings = SettingsDir() + "/Orvatide.dat";
+  const QString store = SettingsDir() + "/Orvatide.mot";
+  const QString entry = ConfigHome() + "/autostart/" + ProgramFileBaseName() + ".desktop";
+  const QByteArray savedMotto = "\"Sun\",\"Shine\",\"Helios\"\r\n";
+  struct Case {
+    const char *name;
+    QString blocker; // a file, or a folder, where the save must put something
+    bool blockerIsFolder;
+    const char *reported;            // within the error
+    bool holds;                      // the window stays after the first "Exit"
+    bool settingsFirst, mottosFirst; // written by the first "Exit"
+  };
+  const Case cases[] = {
+      {"settings", DataHome() + "/" + ProgramFileBaseName(), false, "the settings file", true, false, false},
+      {"mottos", store, true, "the motto file", true, true, false},
+      {"start-up entry", ConfigHome() + "/autostart", false, "the start-up entry", false, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Fake.Errors.clear();
+    for (const QString &home : {DataHome(), ConfigHome()}) {
+      QDir(home).removeRecursively();
+      QDir().mkpath(home);
+    }
+    TMainForm form;
+    QSignalSpy closed(&form, &TMainForm::Closed);
+    form.show();
+    if (c.blockerIsFolder)
+      ASSERT_TRUE(QDir().mkpath(c.blocker));
+    else
+      WriteText(c.blocker, "in the way");
+    form.Clock->setProperty("Latitude", 48.5);
+    form.Mottos[1] << MottoEntry("Shine", "Helios");
+    form.MenuItem4->trigger();
+    ASSERT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
+    EXPECT_TRUE(Fake.Errors[0].contains(c.reported)) << Fake.Errors[0].toStdString();
+    EXPECT_EQ(closed.count(), c.holds ? 0 : 1);
+    EXPECT_EQ(form.isVisible(), c.holds);
+    EXPECT_EQ(form.TrayIcon1->isVisible(), c.holds);
+    EXPECT_EQ(ReadText(settings).contains("Clock.Latitude=48.5\n"), c.settingsFirst);
+    EXPECT_EQ(QFileInfo(store).isFile(), c.mottosFirst);
+    if (c.holds) {
+      // Nothing was lost: the place and the motto are still in memory.
+      EXPECT_DOUBLE_EQ(form.Clock->property("Latitude").toDouble(), 48.5);
+      EXPECT_EQ(form.Mottos[1], QStringList{MottoEntry("Shine", "Helios")});
+      // Space has been freed.
+      if (c.blockerIsFolder)
+        ASSERT_TRUE(QDir(c.blocker).removeRecursively());
+      else
+        ASSERT_TRUE(QFile::remove(c.blocker));
+      form.MenuItem4->trigger();
+      EXPECT_EQ(closed.count(), 1);
+      EXPECT_FALSE(form.isVisible());
+      EXPECT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
+      EXPECT_TRUE(QFileInfo::exists(entry));
+    }
+    EXPECT_TRUE(ReadText(settings).contains("Clock.Latitude=48.5\n")) << ReadText(settings).toStdString();
+    EXPECT_EQ(ReadText(store), QString::fromLatin1(savedMotto));
+  }
+}
+
+// The end of the desktop session ends the clock even when nothing can be
+// saved: the session manager has it save without asking, then tells the
+// program to quit, which closes the window. Nothing is shown, and an "Exit"
+// held before does not hold it. (In a process of its own: the quit ends
+// every event loop of the process.)
+TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        WriteText(DataHome() + "/" + ProgramFileBaseName(), "in the way of the settings folder");
+        int failed = 0;
+        {
+          TMainForm form;
+          QSignalSpy closed(&form, &TMainForm::Closed);
+          form.show();
+          form.Mottos[1] << MottoEntry("Shine", "Helios");
+          form.MenuItem4->trigger();
+          if (!form.isVisible() || Fake.Errors.size() != 1) failed = 2; // the "Exit" was held
+          form.SaveState();                                             // the session manager's save
+          if (Fake.Errors.size() != 1) failed = 3;
+          QEvent quit(QEvent::Quit); // and its end
+          QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+          if (form.isVisible() || closed.count() != 1) failed = 4;
+          if (Fake.Errors.size() != 1 || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
+        }
+        // _exit leaves the test's folders behind.
+        QDir(DataHome()).removeRecursively();
+        QDir(ConfigHome()).removeRecursively();
+        std::fflush(nullptr);
+        _exit(failed);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 void SetOrUnset(const char *name, const char *value) {

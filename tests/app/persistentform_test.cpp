@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <clocale>
@@ -384,12 +385,20 @@ TEST_F(PersistentFormTest, EveryCloseRequestSavesAndAFailedSaveIsReported) {
   EXPECT_FALSE(form->close()); // refused, but saved
   EXPECT_EQ(Stored("Sample.IntValue"), "11");
   form->Refuse = false;
-  // A settings file that cannot be written is reported; the window still closes.
+  // A settings file that cannot be written is reported once, and the window
+  // stays open with its values; once it can be written, the window closes.
   WriteText(DataHome() + "/blocker", "x");
   form->SetIniFileName(DataHome() + "/blocker/settings.dat");
-  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
   ASSERT_EQ(Fake.Errors.size(), 1);
   EXPECT_TRUE(Fake.Errors[0].contains("settings")) << Fake.Errors[0].toStdString();
+  EXPECT_EQ(form->Sample->IntValue, 11);
+  ASSERT_TRUE(QFile::remove(DataHome() + "/blocker"));
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(Fake.Errors.size(), 1);
+  EXPECT_EQ(TIniFile(DataHome() + "/blocker/settings.dat").ReadString("TestForm", "Sample.IntValue", ""),
+            "11");
   // No known folder: nothing is written anywhere.
   form->SetIniFileName(QString());
   EXPECT_THROW(form->SaveProperties(), EFileError);

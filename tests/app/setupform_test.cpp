@@ -472,6 +472,44 @@ TEST_F(SetupFormTest, AClosingAttemptIsRefusedWhileApplyIsEnabled) {
   form->close();
 }
 
+// Its settings that cannot be saved keep the window open, as the main
+// window's do: one error per attempt, and no question on top. Once the
+// program ends, the window closes without a word.
+TEST_F(SetupFormTest, SettingsThatCannotBeSavedKeepTheWindowOpenUntilTheProgramEnds) {
+  TMainForm main;
+  auto form = MakeForm(main);
+  form->UpdateCheck->setChecked(false);
+  form->ShowModal();
+  form->FaceLanguage->setCurrentIndex(3);
+  form->ApplyBtn->setEnabled(false);
+  // The settings file cannot be replaced: a folder has its name.
+  QFile::remove(SettingsFile());
+  ASSERT_TRUE(QDir().mkpath(SettingsFile()));
+  form->close();
+  PressEscape(form.get());
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_EQ(Fake.Errors.size(), 2) << Fake.Errors.join('|').toStdString();
+  EXPECT_TRUE(Fake.Errors[1].contains("settings file")) << Fake.Errors[1].toStdString();
+  EXPECT_TRUE(Fake.Messages.isEmpty());
+  ASSERT_TRUE(QDir(SettingsFile()).removeRecursively());
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(SetupValue("FaceLanguage.ItemIndex"), "3");
+
+  // The program ends (its main window has closed): neither a failed save
+  // nor changes not applied hold the window.
+  form->ShowModal();
+  form->Location->setText("Lisbon, Portugal");
+  ASSERT_TRUE(form->ApplyBtn->isEnabled());
+  QFile::remove(SettingsFile());
+  ASSERT_TRUE(QDir().mkpath(SettingsFile()));
+  emit main.Closed();
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Fake.Errors.size(), 2);
+  EXPECT_TRUE(Fake.Messages.isEmpty());
+}
+
 TEST_F(SetupFormTest, TheSetupMenuEntryShowsTheWindow) {
   TMainForm main;
   auto form = MakeForm(main);
@@ -843,6 +881,8 @@ TEST_F(SetupFormTest, TheStoredChoicesAreThoseOfTheRestoredWindow) {
       {"[MainForm]\nClock.SunAlarm=False\nClock.MoonAlarm=True\n"
        "[SetupForm]\nSunBox.Checked=True\nMoonBox.Checked=False\n",
        2, 1, 0},
+      // The last of the boxes, ticked.
+      {"[MainForm]\nClock.MoonAlarm=False\n[SetupForm]\nMoonBox.Checked=True\n", 2, 1, 0},
       {"[SetupForm]\nSaturnBox.Checked=TRUE\nJupiterBox.Checked=true\nMarsBox.Checked=yes\n"
        "VenusBox.Checked=\"True\"\nMercuryBox.Checked=True\nMoonBox.Checked=1\n",
        2, 1, 0},
