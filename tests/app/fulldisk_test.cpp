@@ -252,10 +252,13 @@ TEST_P(FullDiskTest, EveryWriterKeepsTheOldFileAndSaysSo) {
     }
     // The old bytes, no new file, no temporary file left.
     EXPECT_EQ(FilesIn(roots), before);
-    if (c.Old.isNull()) EXPECT_FALSE(QFileInfo::exists(path));
+    if (c.Old.isNull()) {
+      EXPECT_FALSE(QFileInfo::exists(path));
+    }
     EXPECT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
-    if (!Fake.Errors.isEmpty())
+    if (!Fake.Errors.isEmpty()) {
       EXPECT_TRUE(Fake.Errors[0].startsWith(c.Reported)) << Fake.Errors[0].toStdString();
+    }
     save = nullptr;
     QFile::remove(tmpfs.Path() + "/filler");
   }

@@ -141,7 +141,9 @@ TEST(RtfReader, ParagraphsRunsAndColoursAreBounded) {
   for (const auto &c : cases) {
     const TRtfDocument doc = Parse(c.rtf, c.status, limits);
     EXPECT_EQ(Text(doc), QString::fromUtf16(c.text)) << c.rtf;
-    if (c.status != TRtfStatus::Ok) EXPECT_TRUE(doc.Paragraphs.isEmpty() && doc.Colors.isEmpty());
+    if (c.status != TRtfStatus::Ok) {
+      EXPECT_TRUE(doc.Paragraphs.isEmpty() && doc.Colors.isEmpty());
+    }
   }
   const TRtfDocument colours =
       Parse("{\\rtf1{\\colortbl;\\red1;\\red2;\\red3;}\\cf2 a\\cf3 b}", TRtfStatus::Ok, limits);

@@ -199,7 +199,9 @@ TEST_F(SetupInfoTest, SelectedHourAndItsPeriodsSurviveTheRefresh) {
     EXPECT_EQ(Periods(5, 1), start5);
     EXPECT_EQ((QStringList{Periods(0, 0), Periods(7, 0), Periods(14, 0)}), before);
   }
-  if (QApplication::focusWidget()) EXPECT_EQ(QApplication::focusWidget(), Form->AM);
+  if (QApplication::focusWidget()) {
+    EXPECT_EQ(QApplication::focusWidget(), Form->AM);
+  }
 
   // The keyboard moves the selection: the periods follow at once.
   QTest::keyClick(Form->AM, Qt::Key_Down);
