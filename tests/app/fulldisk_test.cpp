@@ -139,7 +139,18 @@ QMap<QString, QByteArray> FilesIn(const QStringList &folders) {
   return files;
 }
 
-class FullDiskTest : public ShellTest, public ::testing::WithParamInterface<TWayToFail> {};
+class FullDiskTest : public ShellTest, public ::testing::WithParamInterface<TWayToFail> {
+protected:
+  // The folders that hold the user's files: on the small tmpfs when the disk
+  // is to fill up (empty when it could not be mounted), else the test's own.
+  QStringList UserFolders(const TSmallTmpfs &Tmpfs) const {
+    if (GetParam() != TWayToFail::FullTmpfs) return {DataHome(), ConfigHome()};
+    if (!Tmpfs.Mounted()) return {};
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Tmpfs.Path() + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Tmpfs.Path() + "/config"));
+    return {Tmpfs.Path()};
+  }
+};
 
 // One writer: its file's old bytes, what the program does that saves it
 // (objects made before the disk fills up; the saving itself while it is
@@ -154,13 +165,8 @@ struct TWriterCase {
 
 TEST_P(FullDiskTest, EveryWriterKeepsTheOldFileAndSaysSo) {
   TSmallTmpfs tmpfs;
-  if (GetParam() == TWayToFail::FullTmpfs) {
-    if (!tmpfs.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs the superuser";
-    qputenv("XDG_DATA_HOME", QFile::encodeName(tmpfs.Path() + "/data"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmpfs.Path() + "/config"));
-  }
-  const QStringList roots =
-      GetParam() == TWayToFail::FullTmpfs ? QStringList{tmpfs.Path()} : QStringList{DataHome(), ConfigHome()};
+  const QStringList roots = UserFolders(tmpfs);
+  if (roots.isEmpty()) GTEST_SKIP() << "mounting a tmpfs needs the superuser";
 
   TTestServer server;
   ASSERT_TRUE(server.IsListening());
@@ -272,13 +278,8 @@ TEST_P(FullDiskTest, EveryWriterKeepsTheOldFileAndSaysSo) {
 // mottos, the settings are saved and the mottos wait.
 TEST_P(FullDiskTest, AnExitThatCannotSaveKeepsTheClockUntilThereIsRoom) {
   TSmallTmpfs tmpfs;
-  if (GetParam() == TWayToFail::FullTmpfs) {
-    if (!tmpfs.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs the superuser";
-    qputenv("XDG_DATA_HOME", QFile::encodeName(tmpfs.Path() + "/data"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmpfs.Path() + "/config"));
-  }
-  const QStringList roots =
-      GetParam() == TWayToFail::FullTmpfs ? QStringList{tmpfs.Path()} : QStringList{DataHome(), ConfigHome()};
+  const QStringList roots = UserFolders(tmpfs);
+  if (roots.isEmpty()) GTEST_SKIP() << "mounting a tmpfs needs the superuser";
   const QString settings = SettingsFolderFile("Orvatide.dat");
   const QString store = MottoStoreFileName();
   const QByteArray oldSettings = "[MainForm]\r\nClock.Latitude=10\r\n";
