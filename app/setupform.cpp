@@ -869,9 +869,9 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event) {
   return TPersistentForm::eventFilter(watched, event);
 }
 
-bool TSetupForm::Ending() const { return FProgramEnding || QCoreApplication::closingDown(); }
-
-bool TSetupForm::ProgramEnding() const { return Ending() || (FMain && FMain->ProgramEnding()); }
+bool TSetupForm::ProgramEnding() const {
+  return FProgramEnding || QCoreApplication::closingDown() || (FMain && FMain->ProgramEnding());
+}
 
 // -------------------------------------------------------------- pages
 
@@ -962,7 +962,7 @@ void TSetupForm::BitBtn1Click() {
 
 void TSetupForm::WebUpgradeGetURL(QObject *, const QString &CurrentVersion, const QString &DownloadURL,
                                   const QString &, bool NewVersion) {
-  if (Ending()) return;
+  if (ProgramEnding()) return;
   if (!NewVersion) {
     BitBtn1->setText(LatestVersionCaption());
     return;
@@ -978,7 +978,7 @@ void TSetupForm::WebUpgradeGetURL(QObject *, const QString &CurrentVersion, cons
 }
 
 void TSetupForm::WebUpgradeFailure(QObject *) {
-  if (Ending()) return;
+  if (ProgramEnding()) return;
   // A version file that came but could not be written says why.
   if (!WebUpgrade->FileError().isEmpty())
     ReportError(this, WebUpgrade->FileError());

@@ -209,7 +209,8 @@ public:
   static QString UpgradeFailedMessage();
   static QString LookForVersionCaption();
 
-  // The program is ending once the main window has closed or been told to quit.
+  // The program is ending once the main window has closed or been told to
+  // quit: the window then shows no further results and closes without asking.
   bool ProgramEnding() const override;
 
 protected:
@@ -227,8 +228,6 @@ private:
   void CreateSetupPage();
   void CreateHelpPage();
   void ConnectHandlers();
-  // Whether results may still be shown (not while the program ends).
-  bool Ending() const;
 
   TGeoSearchFactory FGeoSearchFactory;
   QPointer<TMainForm> FMain; // MainForm, for as long as it lives
