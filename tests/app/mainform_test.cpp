@@ -354,38 +354,71 @@ TEST_F(MainFormTest, AnExitThatCannotSaveKeepsTheClockUntilItCan) {
   }
 }
 
-// The end of the desktop session ends the clock even when nothing can be
-// saved: the session manager has it save without asking, then tells the
-// program to quit, which closes the window. Nothing is shown, and an "Exit"
-// held before does not hold it. (In a process of its own: the quit ends
-// every event loop of the process.)
+// The end of the desktop session ends the clock even when something cannot
+// be saved: the session manager has it save without asking, then tells the
+// program to quit, which closes the window. Nothing is shown, an "Exit" held
+// before does not hold it, and what can be written still is. (Each case in a
+// process of its own: the quit ends every event loop of the process.)
 TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        WriteText(DataHome() + "/" + ProgramFileBaseName(), "in the way of the settings folder");
-        int failed = 0;
+  const QString settings = SettingsDir() + "/Orvatide.dat";
+  const QString store = SettingsDir() + "/Orvatide.mot";
+  const QString entry = ConfigHome() + "/autostart/" + ProgramFileBaseName() + ".desktop";
+  struct Case {
+    const char *name;
+    QString blocker; // a file, or a folder, where the save must put something
+    bool blockerIsFolder;
+    bool exitHeld;                              // an "Exit" before the end is held
+    bool settingsSaved, mottosSaved, entryMade; // at the end
+  };
+  const Case cases[] = {
+      {"settings", DataHome() + "/" + ProgramFileBaseName(), false, true, false, false, true},
+      {"mottos", store, true, true, true, false, true},
+      {"start-up entry", ConfigHome() + "/autostart", false, false, true, true, false},
+  };
+  // The number of a check that failed (the last one), 0 when none did.
+  const auto sessionEnds = [&](const Case &c) {
+    const qsizetype errors = c.exitHeld ? 1 : 0;
+    int failed = 0;
+    {
+      TMainForm form;
+      QSignalSpy closed(&form, &TMainForm::Closed);
+      form.show();
+      if (c.blockerIsFolder)
+        QDir().mkpath(c.blocker);
+      else
+        WriteText(c.blocker, "in the way");
+      form.Clock->setProperty("Latitude", 48.5);
+      form.Mottos[1] << MottoEntry("Shine", "Helios");
+      if (c.exitHeld) {
+        form.MenuItem4->trigger();
+        if (!form.isVisible() || Fake.Errors.size() != 1) failed = 2; // the "Exit" was not held
+      }
+      form.SaveState(); // the session manager's save
+      if (Fake.Errors.size() != errors) failed = 3;
+      QEvent quit(QEvent::Quit); // and its end
+      QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+      if (form.isVisible() || closed.count() != 1) failed = 4;
+      if (Fake.Errors.size() != errors || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
+    }
+    if (ReadText(settings).contains("Clock.Latitude=48.5\n") != c.settingsSaved) failed = 6;
+    if (QFileInfo(store).isFile() != c.mottosSaved) failed = 7;
+    if (QFileInfo::exists(entry) != c.entryMade) failed = 8;
+    return failed;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
         {
-          TMainForm form;
-          QSignalSpy closed(&form, &TMainForm::Closed);
-          form.show();
-          form.Mottos[1] << MottoEntry("Shine", "Helios");
-          form.MenuItem4->trigger();
-          if (!form.isVisible() || Fake.Errors.size() != 1) failed = 2; // the "Exit" was held
-          form.SaveState();                                             // the session manager's save
-          if (Fake.Errors.size() != 1) failed = 3;
-          QEvent quit(QEvent::Quit); // and its end
-          QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-          if (form.isVisible() || closed.count() != 1) failed = 4;
-          if (Fake.Errors.size() != 1 || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
-        }
-        // _exit leaves the test's folders behind.
-        QDir(DataHome()).removeRecursively();
-        QDir(ConfigHome()).removeRecursively();
-        std::fflush(nullptr);
-        _exit(failed);
-      },
-      ::testing::ExitedWithCode(0), "");
+          const int failed = sessionEnds(c);
+          // _exit leaves the test's folders behind.
+          QDir(DataHome()).removeRecursively();
+          QDir(ConfigHome()).removeRecursively();
+          std::fflush(nullptr);
+          _exit(failed);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 void SetOrUnset(const char *name, const char *value) {

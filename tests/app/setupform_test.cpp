@@ -102,6 +102,13 @@ private:
   TLookupScript &FScript;
 };
 
+// Keeps the application from acting on a Quit event once the windows made
+// after it was set have seen the event: the test closes them itself.
+class TQuitHold : public QObject {
+protected:
+  bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Quit; }
+};
+
 class SetupFormTest : public ShellTest {
 protected:
   void SetUp() override {
@@ -496,18 +503,36 @@ TEST_F(SetupFormTest, SettingsThatCannotBeSavedKeepTheWindowOpenUntilTheProgramE
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(SetupValue("FaceLanguage.ItemIndex"), "3");
 
-  // The program ends (its main window has closed): neither a failed save
-  // nor changes not applied hold the window.
-  form->ShowModal();
-  form->Location->setText("Lisbon, Portugal");
-  ASSERT_TRUE(form->ApplyBtn->isEnabled());
-  QFile::remove(SettingsFile());
-  ASSERT_TRUE(QDir().mkpath(SettingsFile()));
-  emit main.Closed();
-  form->close();
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(Fake.Errors.size(), 2);
-  EXPECT_TRUE(Fake.Messages.isEmpty());
+  // The program ends: neither a failed save nor changes not applied hold
+  // the window, whether its main window has closed already or the desktop
+  // session ends while the main window is still open (the application
+  // closes its windows in no set order).
+  for (const bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "the session ends" : "the main window has closed");
+    TQuitHold hold;
+    QCoreApplication::instance()->installEventFilter(&hold);
+    TMainForm ending;
+    auto setup = MakeForm(ending);
+    setup->UpdateCheck->setChecked(false);
+    ending.show();
+    setup->ShowModal();
+    setup->Location->setText("Lisbon, Portugal");
+    ASSERT_TRUE(setup->ApplyBtn->isEnabled());
+    QFile::remove(SettingsFile());
+    ASSERT_TRUE(QDir().mkpath(SettingsFile()));
+    Fake.Errors.clear();
+    if (sessionEnds) {
+      QEvent quit(QEvent::Quit);
+      QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+      ASSERT_TRUE(ending.isVisible());
+    } else {
+      emit ending.Closed();
+    }
+    setup->close();
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_TRUE(Fake.Errors.isEmpty()) << Fake.Errors.join('|').toStdString();
+    EXPECT_TRUE(Fake.Messages.isEmpty()) << Fake.Messages.join('|').toStdString();
+  }
 }
 
 TEST_F(SetupFormTest, TheSetupMenuEntryShowsTheWindow) {

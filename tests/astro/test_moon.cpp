@@ -16,8 +16,10 @@ namespace {
 Extended SecondsBetween(Extended a, Extended b) { return (a - b) * 86400.0L; }
 
 TEST(Moon, NewMoonOf1977February) {
-  // New Moon of 1977 February 18, 3h37m42s TD: JDE 2443192.65118.
-  EXPECT_NEAR(NewMoonTD(-283.0L), 2443192.65118L, 0.0001L);
+  // New Moon of 1977 February 18, 3h37m42s TD: JDE 2443192.65118, given to
+  // 0.9 s; the series comes within 0.6 s of it. E, the eccentricity factor,
+  // is 1.000575 then: without it in the largest term the instant moves 6 s.
+  EXPECT_NEAR(NewMoonTD(-283.0L), 2443192.65118L, 0.00001L);
   EXPECT_EQ(LunationNumber(1977, 2, 15), -283.0L);
 }
 

@@ -212,23 +212,39 @@ TEST(ClockTimer, RunsExactlyWhileEnabled) {
   EXPECT_TRUE(timer->isActive());
 }
 
+// Both sides, the height alone, the width alone: the next paint rebuilds
+// every layer at the new size, as a clock made at that size draws them.
 TEST(ClockResize, TheNextPaintRebuildsEveryLayerAtTheNewSize) {
   ClockRig rig(kMorning);
   CountingClock &c = *rig.clock;
   QSignalSpy spy(&c, &TDTCustomPlanetaryClock::OnChange);
-  c.resize(200, 160);
-  EXPECT_EQ(c.faces + c.moons + c.hands, 0); // nothing until the paint
-  rig.Repaint();
-  EXPECT_GE(c.faces, 1);
-  EXPECT_GE(c.moons, 1);
-  EXPECT_EQ(c.hands, 1);
-  EXPECT_EQ(spy.count(), 1);
-  for (const QImage &layer : {orvatide::ClockView(c).FaceLayer(), orvatide::ClockView(c).MoonLayer(),
-                              orvatide::ClockView(c).HandsLayer()})
-    EXPECT_EQ(layer.size(), QSize(200, 160));
-  c.ResetCounts();
-  rig.Repaint(); // a plain paint rebuilds nothing
-  EXPECT_EQ(c.faces + c.moons + c.hands + c.changes, 0);
+  const struct {
+    const char *name;
+    QSize size;
+  } resizes[] = {
+      {"both sides", {200, 160}}, {"the height alone", {200, 120}}, {"the width alone", {160, 120}}};
+  for (const auto &resize : resizes) {
+    SCOPED_TRACE(resize.name);
+    c.ResetCounts();
+    spy.clear();
+    c.resize(resize.size);
+    EXPECT_EQ(c.faces + c.moons + c.hands, 0); // nothing until the paint
+    rig.Repaint();
+    EXPECT_GE(c.faces, 1);
+    EXPECT_GE(c.moons, 1);
+    EXPECT_EQ(c.hands, 1);
+    EXPECT_EQ(spy.count(), 1);
+    for (const QImage &layer : {orvatide::ClockView(c).FaceLayer(), orvatide::ClockView(c).MoonLayer(),
+                                orvatide::ClockView(c).HandsLayer()})
+      EXPECT_EQ(layer.size(), resize.size);
+    ClockRig made(kMorning);
+    made.clock->resize(resize.size);
+    EXPECT_TRUE(orvatide::ClockView(c).ComposedImage() == orvatide::ClockView(*made.clock).ComposedImage())
+        << "the picture differs from that of a clock made at this size";
+    c.ResetCounts();
+    rig.Repaint(); // a plain paint rebuilds nothing
+    EXPECT_EQ(c.faces + c.moons + c.hands + c.changes, 0);
+  }
 }
 
 // --- the alarm -------------------------------------------------------------

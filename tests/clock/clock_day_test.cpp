@@ -8,7 +8,10 @@
 // and language and resizes (of both sides, of the height alone and of the
 // width alone) between ticks; a whole day is run in uneven steps of nearly
 // five minutes, so that every hour of the day is seen too, as a clock sees
-// it after a pause.
+// it after a pause. Each stretch runs in pieces side by side: a piece is a
+// clock of its own that starts at the piece's first second with the
+// settings in force then, so that together they tick through every second
+// of the stretch.
 #include "clock_fixture.h"
 #include "clockpixels.h"
 #include "clockview.h"
@@ -26,8 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace clocktest;
 using DTPlanetaryClock::LocalDateTime;
@@ -157,6 +163,22 @@ struct Stretch {
   int stride = 1;           // seconds per tick
   bool settings = false;    // style, language and size change on the way
   int minPeriods, minHours; // changes the stretch must hold
+  int piece = 200;          // seconds of a piece, a whole number of ticks
+};
+
+// The changes of a stretch with settings, made between ticks at these
+// seconds of the stretch, before the tick of that second.
+struct SettingChange {
+  int step;
+  void (*make)(TDTPlanetaryClock &);
+};
+const SettingChange kSettingChanges[] = {
+    {400, [](TDTPlanetaryClock &c) { c.SetStyle(TDTCustomPlanetaryClock::stlSunrise); }},
+    {407, [](TDTPlanetaryClock &c) { c.SetLanguage(TDTCustomPlanetaryClock::clGerman); }},
+    {900, [](TDTPlanetaryClock &c) { c.resize(280, 250); }},
+    {1000, [](TDTPlanetaryClock &c) { c.resize(300, 300); }},
+    {1050, [](TDTPlanetaryClock &c) { c.resize(300, 260); }}, // the height alone
+    {1100, [](TDTPlanetaryClock &c) { c.resize(260, 260); }}, // the width alone
 };
 
 // When the Sun rises (0), transits (1) or sets (2) on 2015-04-01 at the
@@ -182,7 +204,45 @@ LocalDateTime Before(LocalDateTime t) {
   return t;
 }
 
+// Wednesday 2015-04-01 at 45 N, 30 E: civil midnight and solar midnight
+// (about four minutes later), sunrise, transit and sunset, and the day (301
+// ticks, in pieces of 43).
+std::vector<Stretch> Stretches() {
+  return {Stretch{"Midnight", At(2015, 3, 31, 23, 52, 0), 1200, 1, false, 3, 1},
+          Stretch{"Sunrise", Before(SunEvent(0)), 1200, 1, false, 3, 1},
+          Stretch{"Transit", Before(SunEvent(1)), 1200, 1, true, 3, 1},
+          Stretch{"Sunset", Before(SunEvent(2)), 1200, 1, false, 3, 1},
+          Stretch{"Day", At(2015, 4, 1, 0, 0, 0), 86399, 287, false, 100, 20, 43 * 287}};
+}
+
 void PrintTo(const Stretch &stretch, std::ostream *os) { *os << stretch.name; }
+
+// The seconds (from, to] of a stretch.
+struct Piece {
+  Stretch stretch;
+  int from, to;
+  int First() const { return from + stretch.stride; }
+  int Last() const { return to - (to - from) % stretch.stride; }
+};
+
+std::vector<Piece> Pieces() {
+  std::vector<Piece> pieces;
+  for (const Stretch &s : Stretches())
+    for (int from = 0; from + s.stride <= s.seconds; from += s.piece)
+      pieces.push_back(Piece{s, from, std::min(from + s.piece, s.seconds)});
+  return pieces;
+}
+
+void PrintTo(const Piece &piece, std::ostream *os) {
+  *os << piece.stretch.name << ", seconds " << piece.First() << " to " << piece.Last();
+}
+
+// Transit_Seconds401To600: the seconds of the stretch its ticks show.
+std::string PieceName(const ::testing::TestParamInfo<Piece> &info) {
+  const Piece &p = info.param;
+  return std::string(p.stretch.name) + "_Seconds" + std::to_string(p.First()) + "To" +
+         std::to_string(p.Last());
+}
 
 // A 300 by 300 clock in window at the test's zone, its time from a fixed
 // source (returned in time) starting at start.
@@ -198,10 +258,11 @@ CountingClock *ClockIn(QWidget &window, const LocalDateTime &start,
   return clock;
 }
 
-class ClockDay : public ::testing::TestWithParam<Stretch> {};
+class ClockDay : public ::testing::TestWithParam<Piece> {};
 
 TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
-  const Stretch &stretch = GetParam();
+  const Stretch &stretch = GetParam().stretch;
+  const int from = GetParam().from, to = GetParam().to;
   QWidget window(nullptr, Qt::FramelessWindowHint);
   window.setFixedSize(300, 300);
   QPalette palette = window.palette();
@@ -209,27 +270,30 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
   window.setPalette(palette);
 
   DTPlanetaryClock::FixedTimeSource *time = nullptr;
-  CountingClock *clock = ClockIn(window, stretch.start, time);
+  CountingClock *clock = ClockIn(window, Plus(stretch.start, from), time);
   clock->SetLatitude(kLatitude);
   clock->SetLongitude(kLongitude);
+  // The settings made before the piece's first second.
+  int changes = 0;
+  if (stretch.settings)
+    for (const SettingChange &change : kSettingChanges)
+      if (change.step <= from) change.make(*clock);
   window.show();
   QApplication::processEvents();
   clock->ResetCounts();
 
   Reference reference;
   int faceRebuilds = 0, periods = 0, hours = 0, dates = 0, moons = 0, ticks = 0;
-  for (int step = stretch.stride; step <= stretch.seconds; step += stretch.stride) {
+  for (int step = GetParam().First(); step <= to; step += stretch.stride) {
     const LocalDateTime now = Plus(stretch.start, step);
     ++ticks;
     // Between ticks, as the setup window and the desktop do them.
-    if (stretch.settings) {
-      if (step == 400) clock->SetStyle(TDTCustomPlanetaryClock::stlSunrise);
-      if (step == 407) clock->SetLanguage(TDTCustomPlanetaryClock::clGerman);
-      if (step == 900) clock->resize(280, 250);
-      if (step == 1000) clock->resize(300, 300);
-      if (step == 1050) clock->resize(300, 260); // the height alone
-      if (step == 1100) clock->resize(260, 260); // the width alone
-    }
+    if (stretch.settings)
+      for (const SettingChange &change : kSettingChanges)
+        if (change.step == step) {
+          change.make(*clock);
+          ++changes;
+        }
 
     const int period = clock->PlanetaryRuler(), hour = clock->HourRuler(), day = clock->Day();
     time->Set(now);
@@ -268,26 +332,43 @@ TEST_P(ClockDay, TheKeptPictureIsAlwaysTheOneBuiltFromScratch) {
   }
   faceRebuilds = clock->faces;
   moons = clock->moons;
-  // The stretch held what it is meant to, and the face and Moon were
-  // redrawn no more often than they changed.
-  EXPECT_GE(periods, stretch.minPeriods);
-  EXPECT_GE(hours, stretch.minHours);
-  EXPECT_LE(faceRebuilds, periods + hours + dates + 6);
-  EXPECT_LE(moons, std::min(ticks, stretch.seconds / 60) + 4);
+  // The face and Moon were redrawn no more often than they changed, and
+  // once more for each change of a setting.
+  EXPECT_LE(faceRebuilds, periods + hours + dates + changes);
+  EXPECT_LE(moons, std::min(ticks, (to - from) / 60) + changes);
   RecordProperty("face_rebuilds", faceRebuilds);
   RecordProperty("moon_rebuilds", moons);
 }
 
-// Wednesday 2015-04-01 at 45 N, 30 E: civil midnight and solar midnight
-// (about four minutes later), sunrise, transit and sunset, and the day.
-INSTANTIATE_TEST_SUITE_P(
-    SecondBySecond, ClockDay,
-    ::testing::Values(Stretch{"Midnight", At(2015, 3, 31, 23, 52, 0), 1200, 1, false, 3, 1},
-                      Stretch{"Sunrise", Before(SunEvent(0)), 1200, 1, false, 3, 1},
-                      Stretch{"Transit", Before(SunEvent(1)), 1200, 1, true, 3, 1},
-                      Stretch{"Sunset", Before(SunEvent(2)), 1200, 1, false, 3, 1},
-                      Stretch{"Day", At(2015, 4, 1, 0, 0, 0), 86399, 287, false, 100, 20}),
-    [](const ::testing::TestParamInfo<Stretch> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SecondBySecond, ClockDay, ::testing::ValuesIn(Pieces()), PieceName);
+
+// Each stretch holds the changes it is there for: the clock's own rulers,
+// ticked through the stretch without being shown.
+class ClockDayStretch : public ::testing::TestWithParam<Stretch> {};
+
+TEST_P(ClockDayStretch, HoldsTheChangesOfRulersItIsFor) {
+  const Stretch &stretch = GetParam();
+  DTPlanetaryClock::FixedTimeSource *time = nullptr;
+  QWidget window;
+  CountingClock *clock = ClockIn(window, stretch.start, time);
+  clock->SetLatitude(kLatitude);
+  clock->SetLongitude(kLongitude);
+  int periods = 0, hours = 0;
+  for (int step = stretch.stride; step <= stretch.seconds; step += stretch.stride) {
+    const int period = clock->PlanetaryRuler(), hour = clock->HourRuler();
+    time->Set(Plus(stretch.start, step));
+    clock->Tick();
+    periods += clock->PlanetaryRuler() != period;
+    hours += clock->HourRuler() != hour;
+  }
+  EXPECT_GE(periods, stretch.minPeriods);
+  EXPECT_GE(hours, stretch.minHours);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondBySecond, ClockDayStretch, ::testing::ValuesIn(Stretches()),
+                         [](const ::testing::TestParamInfo<Stretch> &info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
 
