@@ -27,7 +27,7 @@ public:
     None,
     Address,    // not an http or https address with a host
     TimedOut,   // silence (Probe, Download), the whole transfer (Fetch) or the
-                // whole job (deadline) too long
+                // whole job (deadline) too long, or no time given (ExpiredLimit())
     Connection, // refused, unreachable, cut, redirection refused
     Tls,        // the secure connection could not be made (certificate included)
     Status,     // an HTTP status that does not count as success

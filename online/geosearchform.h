@@ -66,7 +66,9 @@ public:
   }
   // The part of the limit kept for reading the last reply: a request's waits
   // end this long before the limit, and no request starts with less left.
-  // Reading the largest reply that a request takes fits in it.
+  // Reading the largest reply that a request takes (4 MiB of the most costly
+  // markup) needs about this long on a desktop machine, a usual reply far
+  // less.
   static constexpr int ReadingReserveMs = 2000;
   // The notice of a lookup that ran out of its time limit.
   static QString TimeLimitText(int LimitMs);
