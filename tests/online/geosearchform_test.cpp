@@ -585,16 +585,9 @@ TEST_F(GeoLookup, TheWholeLookupEndsAtItsTimeLimit) {
 
 // The lookup's clock, replaced: the monotonic clock, put forward by the
 // test's own amount.
-class TForwardClock {
-public:
-  explicit TForwardClock(std::function<qint64()> Forward) : FForward(std::move(Forward)) {}
-  TGeoSearchForm::TClock Clock() {
-    return [this] { return TGeoSearchForm::MonotonicMs() + FForward(); };
-  }
-
-private:
-  std::function<qint64()> FForward;
-};
+TGeoSearchForm::TClock ForwardClock(std::function<qint64()> Forward) {
+  return [Forward = std::move(Forward)] { return TGeoSearchForm::MonotonicMs() + Forward(); };
+}
 
 TEST_F(GeoLookup, NoRequestStartsOnceTheLimitIsSpent) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
@@ -625,13 +618,13 @@ TEST_F(GeoLookup, NoRequestStartsOnceTheLimitIsSpent) {
     Recorder.Messages.clear();
     const qsizetype DnsBefore = Dns.Queries().size();
     const qsizetype Before = Server.Requests().size();
-    TForwardClock Forward([&]() -> qint64 {
+    const auto Clock = ForwardClock([&]() -> qint64 {
       const bool Passed = Case.AfterProbe ? Dns.Queries().size() > DnsBefore
                                           : Server.Requests().size() - Before >= Case.AfterPaths;
       return Passed ? Case.ForwardMs : 0;
     });
     Serve({RomeIT, RomeGA, RomeNY});
-    EXPECT_EQ(Lookup(TLimits(), Forward.Clock()), Case.Rows);
+    EXPECT_EQ(Lookup(TLimits(), Clock), Case.Rows);
     EXPECT_EQ(Paths().mid(Before), AllPaths.mid(0, Case.AfterPaths));
     EXPECT_EQ(Dns.Queries().size(), DnsBefore + 1);
     EXPECT_EQ(Recorder.Texts(), QStringList{TGeoSearchForm::TimeLimitText(Minute)});
@@ -646,13 +639,13 @@ TEST_F(GeoLookup, TheTimeOfItsMessagesDoesNotCount) {
   for (TServedPlace &Place : Places) Place.Zone = TimeZoneXml("ZERO_RESULTS", "0", "0");
   Serve(Places);
   qint64 ReadingMs = 0;
-  TForwardClock Forward([&ReadingMs] { return ReadingMs; });
+
   const OnlineMessageSink Record = SetOnlineMessageSink({});
   SetOnlineMessageSink([&](QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) {
     Record(Parent, Kind, Text);
     ReadingMs += 30000;
   });
-  const QList<QStringList> Rows = Lookup(TLimits(), Forward.Clock());
+  const QList<QStringList> Rows = Lookup(TLimits(), ForwardClock([&ReadingMs] { return ReadingMs; }));
   SetOnlineMessageSink(Record);
   EXPECT_EQ(Rows.size(), 3);
   EXPECT_EQ(Recorder.Texts(), QStringList(3, QStringLiteral("Time Zone Not Found: No results")));
