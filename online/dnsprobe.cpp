@@ -106,8 +106,9 @@ private:
 bool CheckConnection(const QString &Host) { return CheckConnection(Host, DefaultGeoServiceConfig()); }
 
 bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config) {
-  if (Host.isEmpty() || !LibraryReady()) return false;
-  const int TimeoutMs = Config.ProbeTimeoutMs > 0 ? Config.ProbeTimeoutMs : 5000;
+  // A probe time-out of 0 or less leaves no time to ask.
+  const int TimeoutMs = Config.ProbeTimeoutMs;
+  if (Host.isEmpty() || TimeoutMs <= 0 || !LibraryReady()) return false;
   ares_addr_port_node Server;
   if (!ServerNode(Config.DnsServer, Config.DnsPort, Server)) return false;
   // Before the channel: a query still pending when the channel goes reports

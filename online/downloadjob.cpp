@@ -62,12 +62,13 @@ QByteArray ProgramFileName() {
 TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
                            const TNetworkSettings &Settings, QObject *Parent)
     : QObject(Parent), FMode(Mode), FURL(URL), FFileName(FileName), FSettings(Settings) {
+  // A limit of 0 or less is no time at all (Start), never a default one.
   FSilence.setSingleShot(true);
-  FSilence.setInterval(FSettings.TimeoutMs > 0 ? FSettings.TimeoutMs : 30000);
-  connect(&FSilence, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
+  FSilence.setInterval(std::max(FSettings.TimeoutMs, 1));
+  connect(&FSilence, &QTimer::timeout, this, [this] { Expire(TLimit::TimeOut); });
   FDeadline.setSingleShot(true);
-  FDeadline.setInterval(FSettings.DeadlineMs > 0 ? FSettings.DeadlineMs : 60000);
-  connect(&FDeadline, &QTimer::timeout, this, [this] { Fail(TFailure::TimedOut); });
+  FDeadline.setInterval(std::max(FSettings.DeadlineMs, 1));
+  connect(&FDeadline, &QTimer::timeout, this, [this] { Expire(TLimit::Deadline); });
 }
 
 TDownloadJob::~TDownloadJob() {
@@ -84,6 +85,10 @@ void TDownloadJob::Start() {
   if (!Url.isValid() || Url.host().isEmpty() ||
       (Scheme != QLatin1String("http") && Scheme != QLatin1String("https"))) {
     Fail(TFailure::Address);
+    return;
+  }
+  if (FSettings.TimeoutMs <= 0 || FSettings.DeadlineMs <= 0) {
+    Expire(FSettings.TimeoutMs <= 0 ? TLimit::TimeOut : TLimit::Deadline);
     return;
   }
   FManager = new QNetworkAccessManager(this);
@@ -332,6 +337,12 @@ void TDownloadJob::FailFile(const QString &Reason) {
   if (FDone) return;
   FFileError = FileWriteErrorMessage(FFileName, QStringLiteral("downloaded file"), Reason);
   Fail(TFailure::File);
+}
+
+void TDownloadJob::Expire(TLimit Limit) {
+  if (FDone) return;
+  FExpired = Limit;
+  Fail(TFailure::TimedOut);
 }
 
 void TDownloadJob::Fail(TFailure Failure) {

@@ -27,7 +27,7 @@ public:
     None,
     Address,    // not an http or https address with a host
     TimedOut,   // silence (Probe, Download), the whole transfer (Fetch) or the
-                // whole job (deadline) too long
+                // whole job (deadline) too long, or no time given (ExpiredLimit())
     Connection, // refused, unreachable, cut, redirection refused
     Tls,        // the secure connection could not be made (certificate included)
     Status,     // an HTTP status that does not count as success
@@ -37,12 +37,21 @@ public:
     Other,      // an unknown status
   };
 
+  // Which of the job's own limits ended it.
+  enum class TLimit {
+    None,     // neither (the network layer may still report a time-out)
+    TimeOut,  // the settings' time-out
+    Deadline, // the settings' deadline
+  };
+
   // Probe: asks URL for its status only. Download: probes URL, then copies
   // its body into FileName (put in place only when complete). Fetch: one GET
   // with the request headers set below; the body of a 2xx reply (after the
   // redirections that are followed) is kept in memory (Body()). Settings'
   // time-out bounds the silence of Probe and Download and the whole
-  // transfer of Fetch; its deadline bounds the whole of every job.
+  // transfer of Fetch; its deadline bounds the whole of every job. A
+  // time-out or deadline of 0 or less leaves the job no time: it fails
+  // (TimedOut) without sending anything.
   TDownloadJob(TMode Mode, const QString &URL, const QString &FileName, const TNetworkSettings &Settings,
                QObject *Parent = nullptr);
   ~TDownloadJob() override;
@@ -75,6 +84,8 @@ public:
   QString FileError() const { return FFileError; }
   // The last HTTP status seen (0 for none).
   int HttpStatus() const { return FHttpStatus; }
+  // Which of its own limits ended a job that timed out.
+  TLimit ExpiredLimit() const { return FExpired; }
 
 signals:
   void Finished(bool Ok);
@@ -99,6 +110,7 @@ private:
   void Activity();
   void Complete(bool Ok);
   void Fail(TFailure Failure);
+  void Expire(TLimit Limit);
   void FailFile(const QString &Reason);
   void DropReply();
 
@@ -124,4 +136,5 @@ private:
   TFailure FFailure = TFailure::None;
   QString FFileError;
   int FHttpStatus = 0;
+  TLimit FExpired = TLimit::None;
 };

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -21,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -129,43 +129,66 @@ QString Utf8(const std::string &Text) {
   return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
-// The time that a lookup has: each of its steps waits no longer than is left
-// of it, and none starts once it has passed.
+// A lookup that has no time left for its next step.
+struct ETimeSpent {};
+
+// The time that a lookup has, counted on its clock. Each of its steps waits
+// no longer than is left of it less the reading reserve, so that the reply
+// that comes last is read within the limit too; no step starts once that is
+// spent. The time that the lookup's message boxes wait for the user does
+// not count.
 class TLookupTime {
 public:
-  explicit TLookupTime(int LimitMs) : FDeadline(LimitMs) {}
+  TLookupTime(TGeoSearchForm::TClock Clock, int LimitMs)
+      : FClock(std::move(Clock)), FLimitMs(LimitMs), FStart(FClock()) {}
 
-  // The configuration of the next step, every wait of it cut to the time
-  // left. Raises a time-out when no time is left.
+  // What is left of the limit.
+  qint64 Left() const { return FLimitMs - (FClock() - FStart - FUncounted); }
+
+  // The configuration of the next step, every wait of it that is longer
+  // than the time left for a step cut to it. Raises ETimeSpent when no time
+  // is left for a step: a cut wait is never 0 or less.
   TGeoServiceConfig Step(const TGeoServiceConfig &Config) {
-    const qint64 Left = FDeadline.remainingTime();
-    if (Left <= 0) {
-      FCut = true; // the step has no time at all
-      throw EGeoServiceError(TGeoSearchForm::TooSlowText(), true);
-    }
-    const int LeftMs = int(std::min<qint64>(Left, std::numeric_limits<int>::max()));
+    const qint64 ForStep = Left() - TGeoSearchForm::ReadingReserveMs;
+    if (ForStep <= 0) throw ETimeSpent();
+    const int LeftMs = int(std::min<qint64>(ForStep, std::numeric_limits<int>::max()));
     TGeoServiceConfig Cut = Config;
-    FCut = false;
-    // A wait of 0 or less stands for its default.
-    const auto CutWait = [this, LeftMs](int &Wait, int Default) {
-      const int Own = Wait > 0 ? Wait : Default;
-      FCut = FCut || LeftMs < Own;
-      Wait = std::min(Own, LeftMs);
-    };
-    CutWait(Cut.ProbeTimeoutMs, TGeoServiceConfig{}.ProbeTimeoutMs);
-    CutWait(Cut.Network.TimeoutMs, TNetworkSettings{}.TimeoutMs);
-    CutWait(Cut.Network.DeadlineMs, TNetworkSettings{}.DeadlineMs);
+    FProbeCut = CutWait(Cut.ProbeTimeoutMs, LeftMs);
+    FRequestCut = CutWait(Cut.Network.TimeoutMs, LeftMs);
+    FDeadlineCut = CutWait(Cut.Network.DeadlineMs, LeftMs);
     return Cut;
   }
 
-  // Whether the last step that timed out ran out of the lookup's time rather
-  // than its own: one of its waits was the time left.
-  bool RanOut(bool TimedOut) const { return TimedOut && FCut; }
-  bool Passed() const { return FDeadline.hasExpired(); }
+  // Whether the last step ran out of the lookup's time rather than its own:
+  // the wait that ended it was cut to the time left.
+  bool RanOut(const EGeoServiceError &E) const {
+    return (E.Wait() == TGeoWait::Request && FRequestCut) || (E.Wait() == TGeoWait::Deadline && FDeadlineCut);
+  }
+  // Whether a probe that found nothing was cut short by the lookup's time.
+  bool ProbeRanOut() const { return FProbeCut && Left() <= TGeoSearchForm::ReadingReserveMs; }
+
+  // Shows a notice of the lookup; the time it waits for the user is not
+  // the service's and does not count.
+  void ShowNotice(QWidget *Parent, const QString &Text) {
+    const qint64 From = FClock();
+    ShowOnlineMessage(Parent, TOnlineMessageKind::Notice, Text);
+    FUncounted += FClock() - From;
+  }
 
 private:
-  QDeadlineTimer FDeadline;
-  bool FCut = false;
+  static bool CutWait(int &Wait, int LeftMs) {
+    if (Wait <= LeftMs) return false;
+    Wait = LeftMs;
+    return true;
+  }
+
+  const TGeoSearchForm::TClock FClock;
+  const qint64 FLimitMs;
+  const qint64 FStart;
+  qint64 FUncounted = 0;
+  bool FProbeCut = false;
+  bool FRequestCut = false;
+  bool FDeadlineCut = false;
 };
 
 } // namespace
@@ -283,34 +306,47 @@ void TGeoSearchForm::StartLookup() {
 
 void TGeoSearchForm::RunLookup() {
   SGG->setRowCount(0);
-  TLookupTime Time(FLookupTimeLimitMs);
+  TLookupTime Time(FClock, FLookupTimeLimitMs);
   try {
     if (!CheckConnection(QUrl(FConfig.BaseURL).host(), Time.Step(FConfig))) {
       // A probe that the lookup's time cut short found no missing connection.
-      FNotice = Time.RanOut(Time.Passed()) ? TooSlowText() : QStringLiteral("No connection available");
+      FNotice =
+          Time.ProbeRanOut() ? TimeLimitText(FLookupTimeLimitMs) : QStringLiteral("No connection available");
       return;
     }
-    Results = GetGeoCode(SearchText, Time.Step(FConfig), this);
+    TGeoCodeReply Found = RequestGeoCode(SearchText, Time.Step(FConfig));
+    Results = std::move(Found.Results);
     SGG->setRowCount(0);
+    if (Found.Status != QLatin1String("OK")) Time.ShowNotice(this, GeoCodeNotice(Found.Status));
     for (const TGCodeRec &Result : Results) {
       // A place without a position cannot be taken: it is not offered.
       if (!HasCoordinates(Result)) continue;
       const QString LatLng = ResultLatLng(Result);
       Elevation = ElevationText(GetElevation(LatLng, Time.Step(FConfig)));
-      TGTimeZoneRec Zone;
-      GetTimeZone(LatLng, Zone, ReferenceTimestamp, Time.Step(FConfig), this);
-      TimeZoneInfo = Zone;
+      const TTimeZoneReply Zone = RequestTimeZone(LatLng, ReferenceTimestamp, Time.Step(FConfig));
+      if (Zone.Status != QLatin1String("OK")) Time.ShowNotice(this, TimeZoneNotice(Zone.Status));
+      TimeZoneInfo = Zone.Zone;
       AddRow(RowTexts(Result, Elevation, TimeZoneInfo, ReferenceDate));
     }
-  } catch (const EGeoServiceError &E) {
-    if (!Time.RanOut(E.TimedOut())) throw;
+  } catch (const ETimeSpent &) {
     // The place being asked for is not complete; the rows before it stay.
-    FNotice = TooSlowText();
+    FNotice = TimeLimitText(FLookupTimeLimitMs);
+  } catch (const EGeoServiceError &E) {
+    if (!Time.RanOut(E)) throw;
+    FNotice = TimeLimitText(FLookupTimeLimitMs);
   }
 }
 
-QString TGeoSearchForm::TooSlowText() {
-  return QStringLiteral("The map service answered too slowly; the places found so far are shown.");
+QString TGeoSearchForm::TimeLimitText(int LimitMs) {
+  return QStringLiteral(
+             "The map service did not complete the lookup within %1; "
+             "the places found so far are shown.")
+      .arg(WaitText(LimitMs));
+}
+
+qint64 TGeoSearchForm::MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void TGeoSearchForm::AddRow(const QStringList &Texts) {

@@ -3,9 +3,13 @@
 // and a time-zone request for each place found with a position) and lets
 // the user pick one of those places, one grid row each. Keys and clicks
 // made while the lookup runs are dropped, so the whole lookup has a time
-// limit: once it has passed, no further request is made, the places already
-// complete are offered, and one message says that the service was too slow.
-// Each step waits no longer than the lookup has left.
+// limit (a minute): once it has passed, no further request is made, the
+// places already complete are offered, and one notice names the limit. The
+// limit counts the service's time only (the probe, the requests and the
+// reading of their replies), not the time that the lookup's own message
+// boxes wait for the user. Each request waits no longer than the lookup has
+// left, less the time kept for reading its reply; a request that runs out
+// of its own time-out first is an error that names that time-out.
 //
 // Row layout of SGG (result rows 0..n-1, the titles are the header):
 //   0 place name, 1 description, 2 type, 3 latitude text, 4 longitude text,
@@ -18,6 +22,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QCloseEvent;
 class QDialogButtonBox;
@@ -59,8 +64,20 @@ public:
   void SetLookupTimeLimitMs(int Milliseconds) {
     FLookupTimeLimitMs = Milliseconds > 0 ? Milliseconds : DefaultLookupTimeLimitMs;
   }
-  // The message of a lookup that ran out of its time.
-  static QString TooSlowText();
+  // The part of the limit kept for reading the last reply: a request's waits
+  // end this long before the limit, and no request starts with less left.
+  // Reading the largest reply that a request takes (4 MiB of the most costly
+  // markup) needs about this long on a desktop machine, a usual reply far
+  // less.
+  static constexpr int ReadingReserveMs = 2000;
+  // The notice of a lookup that ran out of its time limit.
+  static QString TimeLimitText(int LimitMs);
+
+  // The clock that the time limit is measured with, in milliseconds: a
+  // monotonic clock (MonotonicMs) unless replaced before showing.
+  using TClock = std::function<qint64()>;
+  void SetLookupClock(TClock Clock) { FClock = Clock ? std::move(Clock) : TClock(&MonotonicMs); }
+  static qint64 MonotonicMs();
 
   // OK with a result row selected; otherwise the same as Cancel.
   void accept() override;
@@ -90,6 +107,7 @@ private:
 
   TGeoServiceConfig FConfig;
   int FLookupTimeLimitMs = DefaultLookupTimeLimitMs;
+  TClock FClock = &MonotonicMs;
   bool FShown = false;
   bool FBusy = false;
   bool FEnding = false; // within done()

@@ -45,6 +45,10 @@ THeaders RequestHeaders(bool WithCharset) {
   return Headers;
 }
 
+QString TimedOutText(int LimitMs) {
+  return QStringLiteral("The map service did not answer in time (it had %1).").arg(WaitText(LimitMs));
+}
+
 // One GET; the body of its 2xx reply. The messages name no address.
 QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &Config) {
   TDownloadJob Job(TDownloadJob::TMode::Fetch, URL, QString(), Config.Network);
@@ -55,7 +59,16 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
     case TDownloadJob::TFailure::Address:
       throw EGeoServiceError(QStringLiteral("The address of the map service is not valid."));
     case TDownloadJob::TFailure::TimedOut:
-      throw EGeoServiceError(QStringLiteral("The map service did not answer in time."), true);
+      // Named by the limit that ran out, which the caller may have cut.
+      switch (Job.ExpiredLimit()) {
+        case TDownloadJob::TLimit::TimeOut:
+          throw EGeoServiceError(TimedOutText(Config.Network.TimeoutMs), TGeoWait::Request);
+        case TDownloadJob::TLimit::Deadline:
+          throw EGeoServiceError(TimedOutText(Config.Network.DeadlineMs), TGeoWait::Deadline);
+        default:
+          throw EGeoServiceError(QStringLiteral("The map service did not answer in time."),
+                                 TGeoWait::Request);
+      }
     case TDownloadJob::TFailure::Tls:
       throw EGeoServiceError(QStringLiteral("The secure connection to the map service could not be made."));
     case TDownloadJob::TFailure::Status:
@@ -168,6 +181,15 @@ std::string CutUtf8(const QString &Text, std::size_t Width) {
   while (End > 0 && (static_cast<unsigned char>(Bytes[End]) & 0xC0) == 0x80) --End;
   Bytes.resize(End);
   return Bytes;
+}
+
+QString WaitText(int Milliseconds) {
+  if (Milliseconds <= 0) return QStringLiteral("no time");
+  if (Milliseconds == 60000) return QStringLiteral("a minute");
+  if (Milliseconds % 60000 == 0) return QStringLiteral("%1 minutes").arg(Milliseconds / 60000);
+  if (Milliseconds == 1000) return QStringLiteral("1 second");
+  if (Milliseconds % 1000 == 0) return QStringLiteral("%1 seconds").arg(Milliseconds / 1000);
+  return QStringLiteral("%1 milliseconds").arg(Milliseconds);
 }
 
 QString StatusToText(const QString &Status) {
@@ -323,11 +345,17 @@ TGCodeArray GetGeoCode(const QString &Address, QWidget *Parent) {
   return GetGeoCode(Address, DefaultGeoServiceConfig(), Parent);
 }
 
+TGeoCodeReply RequestGeoCode(const QString &Address, const TGeoServiceConfig &Config) {
+  return ReadGeoCodeReply(Fetch(GeoCodeURL(Address, Config), true, Config));
+}
+
+QString GeoCodeNotice(const QString &Status) {
+  return QStringLiteral("Location Not Found: ") + StatusToText(Status);
+}
+
 TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config, QWidget *Parent) {
-  TGeoCodeReply Reply = ReadGeoCodeReply(Fetch(GeoCodeURL(Address, Config), true, Config));
-  if (!IsOk(Reply.Status))
-    ShowOnlineMessage(Parent, TOnlineMessageKind::Notice,
-                      QStringLiteral("Location Not Found: ") + StatusToText(Reply.Status));
+  TGeoCodeReply Reply = RequestGeoCode(Address, Config);
+  if (!IsOk(Reply.Status)) ShowOnlineMessage(Parent, TOnlineMessageKind::Notice, GeoCodeNotice(Reply.Status));
   return std::move(Reply.Results);
 }
 
@@ -341,14 +369,21 @@ void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestam
   GetTimeZone(LatLng, Rec, Timestamp, DefaultGeoServiceConfig(), Parent);
 }
 
+TTimeZoneReply RequestTimeZone(const QString &LatLng, long double Timestamp,
+                               const TGeoServiceConfig &Config) {
+  return ReadTimeZoneReply(Fetch(TimeZoneURL(LatLng, Timestamp, Config), false, Config));
+}
+
+QString TimeZoneNotice(const QString &Status) {
+  return QStringLiteral("Time Zone Not Found: ") + StatusToText(Status);
+}
+
 void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp,
                  const TGeoServiceConfig &Config, QWidget *Parent) {
   Rec = TGTimeZoneRec{};
-  const TTimeZoneReply Reply =
-      ReadTimeZoneReply(Fetch(TimeZoneURL(LatLng, Timestamp, Config), false, Config));
+  const TTimeZoneReply Reply = RequestTimeZone(LatLng, Timestamp, Config);
   if (!IsOk(Reply.Status)) {
-    ShowOnlineMessage(Parent, TOnlineMessageKind::Notice,
-                      QStringLiteral("Time Zone Not Found: ") + StatusToText(Reply.Status));
+    ShowOnlineMessage(Parent, TOnlineMessageKind::Notice, TimeZoneNotice(Reply.Status));
     return;
   }
   Rec = Reply.Zone;

@@ -34,6 +34,7 @@ struct TGeoServiceConfig {
   // The public DNS server that the probe asks (an IPv4 or IPv6 address).
   QString DnsServer = QStringLiteral("8.8.8.8");
   quint16 DnsPort = 53;
+  // The probe's wait; 0 or less leaves it no time (it asks nothing).
   int ProbeTimeoutMs = 5000;
   // Sent as "key=" with every request when not empty; never shown or logged.
   QString ApiKey;
@@ -51,18 +52,30 @@ void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config);
 // "Orvatide". Empty when the file or the key is missing or unreadable.
 QString ReadMapApiKey(const QString &IniFileName);
 
-// A failure of a request that the caller reports. TimedOut: the request
-// ran out of its time (its time-out or its deadline).
+// Which wait of a request ran out.
+enum class TGeoWait {
+  None,     // none: the request failed otherwise
+  Request,  // its own time-out (Network.TimeoutMs), or the network's
+  Deadline, // its deadline (Network.DeadlineMs)
+};
+
+// A failure of a request that the caller reports; Wait() tells a request
+// that ran out of its time from one that failed otherwise.
 class EGeoServiceError : public std::runtime_error {
 public:
-  explicit EGeoServiceError(const QString &Message, bool TimedOut = false)
-      : std::runtime_error(Message.toStdString()), FTimedOut(TimedOut) {}
+  explicit EGeoServiceError(const QString &Message, TGeoWait Wait = TGeoWait::None)
+      : std::runtime_error(Message.toStdString()), FWait(Wait) {}
   QString Message() const { return QString::fromUtf8(what()); }
-  bool TimedOut() const { return FTimedOut; }
+  TGeoWait Wait() const { return FWait; }
+  bool TimedOut() const { return FWait != TGeoWait::None; }
 
 private:
-  bool FTimedOut;
+  TGeoWait FWait;
 };
+
+// A wait as the messages name it: "a minute", "30 seconds", "1 second",
+// "1500 milliseconds", "no time" (0 or less).
+QString WaitText(int Milliseconds);
 
 // Byte widths of the record fields: a longer text is cut at the last whole
 // UTF-8 character within its width.
@@ -125,6 +138,16 @@ void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestam
 
 // The message text of a status word, by its first letter.
 QString StatusToText(const QString &Status);
+
+// The geocoding and time-zone requests without their notices, for a caller
+// that shows them itself: the reply as read (raising EGeoServiceError as
+// above), and the notice that a status other than OK calls for.
+struct TGeoCodeReply;
+struct TTimeZoneReply;
+TGeoCodeReply RequestGeoCode(const QString &Address, const TGeoServiceConfig &Config);
+TTimeZoneReply RequestTimeZone(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config);
+QString GeoCodeNotice(const QString &Status);  // "Location Not Found: " and the status text
+QString TimeZoneNotice(const QString &Status); // "Time Zone Not Found: " and the status text
 
 // ---------------------------------------------------------------------------
 // The pieces of the requests, for the form and the tests.

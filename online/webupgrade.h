@@ -18,7 +18,8 @@
 class TDownloadJob;
 
 // How requests reach the network. Certificates are always verified against
-// SslConfiguration's CA list (the system's CAs by default).
+// SslConfiguration's CA list (the system's CAs by default). A time-out or
+// deadline of 0 or less leaves a request no time: it fails unsent.
 struct TNetworkSettings {
   QSslConfiguration SslConfiguration = QSslConfiguration::defaultConfiguration();
   // A request fails when nothing arrives for this long (connecting included).

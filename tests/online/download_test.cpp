@@ -174,6 +174,7 @@ TEST_F(OnlineDownload, FailuresKeepTheOldFile) {
       {"no Content-Length (chunked)", {TReply{200, Body, TReply::TBody::Chunked, {}}}, 10000},
       {"cut short", {TReply{200, Body, TReply::TBody::CutShort, {}}}, 10000},
       {"stalls half-way", {TReply{200, Body, TReply::TBody::Stall, {}}}, 300},
+      {"no time at all", {TReply::Ok(Body)}, 0},
       {"empty body", {TReply::Ok("")}, 10000},
       {"404", {TReply::Code(404)}, 10000},
       {"302 without a target", {TReply::Code(302)}, 10000},

@@ -253,6 +253,13 @@ struct TServedPlace {
   QByteArray Zone;      // the time-zone reply
 };
 
+// The time limits of a lookup.
+struct TLimits {
+  int LookupMs = 0; // 0: the form's own
+  int RequestTimeoutMs = 10000;
+  int DeadlineMs = 0; // 0: the default
+};
+
 class GeoLookup : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -272,10 +279,14 @@ protected:
     }
   }
 
-  // Runs one lookup for "Rome" and returns the grid's texts.
-  QList<QStringList> Lookup(int LimitMs = 0, int RequestTimeoutMs = 10000) {
-    TGeoSearchForm Form(nullptr, TestConfig(Server, Dns.Port(), RequestTimeoutMs));
-    if (LimitMs > 0) Form.SetLookupTimeLimitMs(LimitMs);
+  // Runs one lookup for "Rome" on the clock given (empty: the form's own)
+  // and returns the grid's texts.
+  QList<QStringList> Lookup(const TLimits &Limits = TLimits(), const TGeoSearchForm::TClock &Clock = {}) {
+    TGeoServiceConfig Config = TestConfig(Server, Dns.Port(), Limits.RequestTimeoutMs);
+    if (Limits.DeadlineMs > 0) Config.Network.DeadlineMs = Limits.DeadlineMs;
+    TGeoSearchForm Form(nullptr, Config);
+    if (Limits.LookupMs > 0) Form.SetLookupTimeLimitMs(Limits.LookupMs);
+    if (Clock) Form.SetLookupClock(Clock);
     Form.SearchText = QStringLiteral("Rome");
     Form.ReferenceDate = QStringLiteral("AD 2023-11-14 22:13:20");
     Form.ReferenceTimestamp = 1700000000.5L;
@@ -491,48 +502,189 @@ TEST_F(GeoLookup, TwentyPlacesAtMostAndOnlyThoseWithAPosition) {
 TEST_F(GeoLookup, TheWholeLookupEndsAtItsTimeLimit) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   EXPECT_EQ(TGeoSearchForm(nullptr).LookupTimeLimitMs(), 60000);
-  // Each request alone could wait far longer than the lookup may: its
-  // wait is cut to what the lookup has left.
-  constexpr int LimitMs = 3000;
-  constexpr int RequestTimeoutMs = 20000;
+  EXPECT_EQ(
+      TGeoSearchForm::TimeLimitText(60000).toStdString(),
+      "The map service did not complete the lookup within a minute; the places found so far are shown.");
+  // A request may wait far longer than the lookup has: its waits end when
+  // the lookup has only the time for reading a reply left. A request whose
+  // own time-out or deadline comes first fails with an error naming it.
+  constexpr int LimitMs = 5000;
+  constexpr int CutMs = LimitMs - TGeoSearchForm::ReadingReserveMs;
   // An elevation reply that takes fifteen seconds to arrive, 16 bytes at a
   // time: longer than the lookup may take, shorter than the request may.
   const QByteArray SlowElevation = ElevationXml("OK", "185.04") + QByteArray(12000, ' ');
+  const TReply Slow{200, SlowElevation, TReply::TBody::Trickle, {}};
+  const QString LookupLimit = TGeoSearchForm::TimeLimitText(LimitMs);
   struct TCase {
     const char *Name;
+    TLimits Limits;
     QByteArray SlowPath;
     TReply SlowReply;
     QList<QStringList> Rows;
     QList<QByteArray> NotAsked;
+    TOnlineMessageKind Kind;
+    QString Message;
+    int WaitMs; // the wait that ends the lookup
   };
   const TCase Cases[] = {
       {"the geocoding request gets no answer",
+       {LimitMs, 20000},
        GeoCodePath("Rome"),
        TReply::Hang(),
        {},
-       {ElevationPath(RomeIT.LatLng)}},
+       {ElevationPath(RomeIT.LatLng)},
+       TOnlineMessageKind::Notice,
+       LookupLimit,
+       CutMs},
       {"the second place's elevation comes slowly",
+       {LimitMs, 20000},
        ElevationPath(RomeGA.LatLng),
-       TReply{200, SlowElevation, TReply::TBody::Trickle, {}},
+       Slow,
        {RomeITRow},
-       {TimeZonePath(RomeGA.LatLng, "1700000000.500"), ElevationPath(RomeNY.LatLng)}},
+       {TimeZonePath(RomeGA.LatLng, "1700000000.500"), ElevationPath(RomeNY.LatLng)},
+       TOnlineMessageKind::Notice,
+       LookupLimit,
+       CutMs},
+      {"the geocoding request runs out of its own time-out within the minute",
+       {0, 2000},
+       GeoCodePath("Rome"),
+       TReply::Hang(),
+       {},
+       {ElevationPath(RomeIT.LatLng)},
+       TOnlineMessageKind::Error,
+       "The map service did not answer in time (it had 2 seconds).",
+       2000},
+      {"the second place's elevation runs out of its deadline within the minute",
+       {0, 20000, 3000},
+       ElevationPath(RomeGA.LatLng),
+       Slow,
+       {RomeITRow},
+       {TimeZonePath(RomeGA.LatLng, "1700000000.500"), ElevationPath(RomeNY.LatLng)},
+       TOnlineMessageKind::Error,
+       "The map service did not answer in time (it had 3 seconds).",
+       3000},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Recorder.Messages.clear();
     Serve({RomeIT, RomeGA, RomeNY});
     Server.Route(Case.SlowPath, Case.SlowReply);
+    const qsizetype Before = Server.Requests().size();
     QElapsedTimer Clock;
     Clock.start();
-    const QList<QStringList> Rows = Lookup(LimitMs, RequestTimeoutMs);
-    // The time limit fired, not a request's own time-out.
-    EXPECT_LT(Clock.elapsed(), LimitMs + 8000);
+    const QList<QStringList> Rows = Lookup(Case.Limits);
+    EXPECT_LT(Clock.elapsed(), Case.WaitMs + 8000);
     EXPECT_EQ(Rows, Case.Rows);
-    EXPECT_EQ(Recorder.Texts().join(QLatin1Char('|')).toStdString(),
-              TGeoSearchForm::TooSlowText().toStdString());
-    EXPECT_EQ(TGeoSearchForm::TooSlowText().toStdString(),
-              "The map service answered too slowly; the places found so far are shown.");
-    for (const QByteArray &Path : Case.NotAsked) EXPECT_EQ(Server.RequestsFor(Path), 0) << Path.toStdString();
+    ASSERT_EQ(Recorder.Messages.size(), 1);
+    EXPECT_EQ(Recorder.Messages[0].Kind, Case.Kind);
+    EXPECT_EQ(Recorder.Messages[0].Text.toStdString(), Case.Message.toStdString());
+    const QList<QByteArray> Asked = Paths().mid(Before);
+    for (const QByteArray &Path : Case.NotAsked) EXPECT_FALSE(Asked.contains(Path)) << Path.toStdString();
+  }
+}
+
+// The lookup's clock, replaced: the monotonic clock, put forward by the
+// test's own amount.
+TGeoSearchForm::TClock ForwardClock(std::function<qint64()> Forward) {
+  return [Forward = std::move(Forward)] { return TGeoSearchForm::MonotonicMs() + Forward(); };
+}
+
+TEST_F(GeoLookup, NoRequestStartsOnceTheLimitIsSpent) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  constexpr int Minute = TGeoSearchForm::DefaultLookupTimeLimitMs;
+  const QList<QByteArray> AllPaths = {
+      GeoCodePath("Rome"), ElevationPath(RomeIT.LatLng), TimeZonePath(RomeIT.LatLng, "1700000000.500"),
+      ElevationPath(RomeGA.LatLng), TimeZonePath(RomeGA.LatLng, "1700000000.500")};
+  struct TCase {
+    const char *Name;
+    bool AfterProbe;      // the clock goes forward once the probe has asked,
+    qsizetype AfterPaths; // else once the server has seen this many requests
+    qint64 ForwardMs;
+    QList<QStringList> Rows;
+  };
+  const TCase Cases[] = {
+      {"the minute is spent during the probe", true, 0, Minute, {}},
+      {"the minute is spent during the geocoding request", false, 1, Minute, {}},
+      {"the minute is spent during the first time-zone request", false, 3, Minute, {RomeITRow}},
+      {"far more than the minute is spent", false, 1, qint64(Minute) * 1000, {}},
+      {"less is left than the reading of a reply may take",
+       false,
+       1,
+       Minute - TGeoSearchForm::ReadingReserveMs / 2,
+       {}},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Recorder.Messages.clear();
+    const qsizetype DnsBefore = Dns.Queries().size();
+    const qsizetype Before = Server.Requests().size();
+    const auto Clock = ForwardClock([&]() -> qint64 {
+      const bool Passed = Case.AfterProbe ? Dns.Queries().size() > DnsBefore
+                                          : Server.Requests().size() - Before >= Case.AfterPaths;
+      return Passed ? Case.ForwardMs : 0;
+    });
+    Serve({RomeIT, RomeGA, RomeNY});
+    EXPECT_EQ(Lookup(TLimits(), Clock), Case.Rows);
+    EXPECT_EQ(Paths().mid(Before), AllPaths.mid(0, Case.AfterPaths));
+    EXPECT_EQ(Dns.Queries().size(), DnsBefore + 1);
+    EXPECT_EQ(Recorder.Texts(), QStringList{TGeoSearchForm::TimeLimitText(Minute)});
+  }
+}
+
+TEST_F(GeoLookup, TheTimeOfItsMessagesDoesNotCount) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  // Three places without a time zone: three notices, each read by the user
+  // for half a minute.
+  QList<TServedPlace> Places = {RomeIT, RomeGA, RomeNY};
+  for (TServedPlace &Place : Places) Place.Zone = TimeZoneXml("ZERO_RESULTS", "0", "0");
+  Serve(Places);
+  qint64 ReadingMs = 0;
+
+  const OnlineMessageSink Record = SetOnlineMessageSink({});
+  SetOnlineMessageSink([&](QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) {
+    Record(Parent, Kind, Text);
+    ReadingMs += 30000;
+  });
+  const QList<QStringList> Rows = Lookup(TLimits(), ForwardClock([&ReadingMs] { return ReadingMs; }));
+  SetOnlineMessageSink(Record);
+  EXPECT_EQ(Rows.size(), 3);
+  EXPECT_EQ(Recorder.Texts(), QStringList(3, QStringLiteral("Time Zone Not Found: No results")));
+}
+
+// The waits that a lookup cuts: one of 0 or less is no time, never the
+// default wait, and nothing is asked.
+TEST_F(GeoLookup, AWaitOfNoTimeAsksNothing) {
+  Serve({RomeIT});
+  struct TCase {
+    const char *Name;
+    int ProbeMs, TimeoutMs, DeadlineMs;
+    TGeoWait Expired; // of the geocoding request
+  };
+  const TCase Cases[] = {
+      {"no time for the probe", 0, 10000, 60000, TGeoWait::None},
+      {"less than none for the probe", -1, 10000, 60000, TGeoWait::None},
+      {"no time for the request", 2000, 0, 60000, TGeoWait::Request},
+      {"less than none for the request", 2000, -5, 60000, TGeoWait::Request},
+      {"no time for the whole request", 2000, 10000, 0, TGeoWait::Deadline},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TGeoServiceConfig Config = TestConfig(Server, Dns.Port());
+    Config.ProbeTimeoutMs = Case.ProbeMs;
+    Config.Network.TimeoutMs = Case.TimeoutMs;
+    Config.Network.DeadlineMs = Case.DeadlineMs;
+    const qsizetype Queries = Dns.Queries().size();
+    EXPECT_EQ(CheckConnection(QStringLiteral("maps.example.test"), Config), Case.ProbeMs > 0);
+    EXPECT_EQ(Dns.Queries().size(), Queries + (Case.ProbeMs > 0 ? 1 : 0));
+    const qsizetype Requests = Server.Requests().size();
+    TGeoWait Expired = TGeoWait::None;
+    try {
+      GetGeoCode(QStringLiteral("Rome"), Config);
+    } catch (const EGeoServiceError &E) {
+      Expired = E.Wait();
+    }
+    EXPECT_EQ(Expired, Case.Expired);
+    EXPECT_EQ(Server.Requests().size(), Requests + (Case.Expired == TGeoWait::None ? 1 : 0));
   }
 }
 
