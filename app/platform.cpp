@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -19,10 +19,11 @@ void TolerateFileSizeLimit();
 // programs so, and a terminal that goes sends SIGHUP), told on the GUI
 // thread: while an object of this class lives, either signal makes it emit
 // Received from the event loop, once; later signals change nothing. The
-// handler only writes a byte to a socket that the event loop watches, so
-// nothing runs in the signal's context and nothing is polled. Once the
-// object is gone the signals are caught and dropped: the program is ending.
-// One object at a time, made after QApplication.
+// handler only writes a byte to a socket that the event loop watches among
+// its other sockets: nothing else runs in the signal's context, and nothing
+// is done while no signal comes. Once the object is gone the signals are
+// caught and dropped: the program is ending. One object at a time, made
+// after QApplication.
 class TEndSignals final : public QObject {
   Q_OBJECT
 
