@@ -7,6 +7,7 @@
 #include "clock/clockpixels.h"
 #include "clock/dtplanetaryclock.h"
 #include "clock/soundeffectbells.h"
+#include "online/savefile.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -26,6 +27,9 @@ int main(int argc, char **argv) {
   // files (the lock may be in the settings folder, see singleinstance.h).
   TSingleInstance Instance;
   if (Instance.Claim() == TSingleInstance::TStart::AlreadyRunning) return 0;
+  // What saves that were cut short (the clock killed) left beside the
+  // user's files goes.
+  for (const QString &file : KeptFileNames()) RemoveSaveLeftovers(file);
   QApplication::setWindowIcon(
       QIcon(QPixmap::fromImage(orvatide::ReadPicture(QStringLiteral(":/app/orvatide.png"), "PNG"))));
   // The clock lives on in the tray while its window is hidden; it ends by "Exit".
@@ -56,6 +60,10 @@ int main(int argc, char **argv) {
   // for it), so the program ends even when a save failed.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
+  // SIGTERM and SIGHUP (a desktop without a session manager, a terminal
+  // that goes) end the clock in the same way, with status 0.
+  TEndSignals EndSignals;
+  QObject::connect(&EndSignals, &TEndSignals::Received, &MainForm, [&MainForm] { MainForm.EndProgram(); });
   QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,
                    [&MainForm] { Guarded(&MainForm, [&MainForm] { MainForm.MenuItem1Click(); }); });
   MainForm.show();

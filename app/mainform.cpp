@@ -86,6 +86,12 @@ private:
 
 } // namespace
 
+QStringList KeptFileNames() {
+  return {SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat")), MottoStoreFileName(),
+          SettingsFolderFile(QStringLiteral("Quillane.mot")),
+          SettingsFolderFile(ApplicationTitle() + QStringLiteral(".ver")), AutostartEntryPath()};
+}
+
 TMainForm::TMainForm(QWidget *parent)
     : TPersistentForm(QStringLiteral("MainForm"), parent,
                       Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -191,6 +197,15 @@ void TMainForm::ApplyStartupShortcut() {
 void TMainForm::SaveState() noexcept {
   Quietly([this] { SaveProperties(); });
   Quietly([this] { SaveMottos(); });
+}
+
+void TMainForm::EndProgram() noexcept {
+  SaveState();
+  // Sent as the session manager sends it.
+  Quietly([] {
+    QEvent quit(QEvent::Quit);
+    if (QCoreApplication *app = QCoreApplication::instance()) QCoreApplication::sendEvent(app, &quit);
+  });
 }
 
 // ------------------------------------------------------------ showing

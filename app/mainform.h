@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,11 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class TSetupForm;
+
+// The files the program keeps for the user: the settings file, the motto
+// store, the downloaded motto file, the version file and the start-at-log-on
+// entry (empty names where no folder is known).
+QStringList KeptFileNames();
 
 class TMainForm : public TPersistentForm {
   Q_OBJECT
@@ -72,6 +78,10 @@ public:
   // Saves settings and mottos without asking or showing anything (the
   // session is ending).
   void SaveState() noexcept;
+  // Ends the program as the end of the desktop session does: SaveState,
+  // then the application's Quit, which closes the windows shown without a
+  // word and without holding them (ProgramEnding), and ends the event loop.
+  void EndProgram() noexcept;
   // Whether the program has been told to quit (the application's Quit
   // event, as the end of the desktop session sends it): the close that
   // follows then saves what it can without a word and always closes.

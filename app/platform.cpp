@@ -1,9 +1,14 @@
 #include "app/platform.h"
 
 #include <QByteArray>
+#include <QSocketNotifier>
 #include <QtGlobal>
 
+#include <cerrno>
+
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 void ChooseX11Platform() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -28,4 +33,64 @@ void TolerateFileSizeLimit() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGXFSZ, &action, nullptr);
+}
+
+namespace {
+
+// The socket pair between the handler (it writes to [1]) and the event loop
+// (it reads [0]). Made once and kept open to the end of the process: a
+// handler that runs on another thread while an object goes never writes
+// into a file that has taken its number.
+int EndSignalSockets[2] = {-1, -1};
+
+bool MakeEndSignalSockets() {
+  static const bool made =
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, EndSignalSockets) == 0;
+  return made;
+}
+
+void EndSignalHandler(int) {
+  const int saved = errno;
+  const char byte = 1;
+  // Non-blocking: with the socket full, the byte is not needed.
+  [[maybe_unused]] const ssize_t written = ::write(EndSignalSockets[1], &byte, 1);
+  errno = saved;
+}
+
+void DrainEndSignals() {
+  char bytes[64];
+  while (::read(EndSignalSockets[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+void CatchEndSignals(void (*Handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = Handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
+TEndSignals::TEndSignals(QObject *parent) : QObject(parent) {
+  // Without the sockets the signals keep their default action.
+  if (!MakeEndSignalSockets()) return;
+  DrainEndSignals();
+  FNotifier = new QSocketNotifier(EndSignalSockets[0], QSocketNotifier::Read, this);
+  connect(FNotifier, &QSocketNotifier::activated, this, [this] {
+    DrainEndSignals();
+    FNotifier->setEnabled(false);
+    emit Received();
+  });
+  CatchEndSignals(EndSignalHandler);
+}
+
+TEndSignals::~TEndSignals() {
+  // Caught rather than ignored: the programs the clock starts get them back
+  // at their default (see TolerateFileSizeLimit).
+  if (FNotifier) CatchEndSignals(NoAction);
 }

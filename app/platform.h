@@ -1,4 +1,8 @@
 #pragma once
+#include <QObject>
+
+class QSocketNotifier;
+
 // The window needs X11 (shape, stay-on-top, placement). Asks for Qt's xcb
 // platform (XWayland on a Wayland session) unless the user has chosen a
 // platform or there is no X display, and has Qt send the window's pictures
@@ -10,3 +14,26 @@ void ChooseX11Platform();
 // program before the error can be shown. Call at the start, before any file
 // is written.
 void TolerateFileSizeLimit();
+
+// SIGTERM and SIGHUP (a desktop without a session manager ends its
+// programs so, and a terminal that goes sends SIGHUP), told on the GUI
+// thread: while an object of this class lives, either signal makes it emit
+// Received from the event loop, once; later signals change nothing. The
+// handler only writes a byte to a socket that the event loop watches among
+// its other sockets: nothing else runs in the signal's context, and nothing
+// is done while no signal comes. Once the object is gone the signals are
+// caught and dropped: the program is ending. One object at a time, made
+// after QApplication.
+class TEndSignals final : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TEndSignals(QObject *parent = nullptr);
+  ~TEndSignals() override;
+
+signals:
+  void Received();
+
+private:
+  QSocketNotifier *FNotifier = nullptr;
+};

@@ -76,7 +76,7 @@ TDownloadJob::~TDownloadJob() {
   FDeadline.stop();
   if (FReply) FReply->disconnect(this);
   // The manager, a child of this job, deletes the reply, which stops its
-  // transfer; an unfinished QSaveFile discards its temporary file.
+  // transfer; an unfinished save discards its temporary file.
 }
 
 void TDownloadJob::Start() {
@@ -257,10 +257,9 @@ bool TDownloadJob::DownloadHeaders() {
     Fail(TFailure::TooLarge);
     return false;
   }
-  auto File = std::make_unique<QSaveFile>(FFileName);
-  File->setDirectWriteFallback(false);
-  if (!File->open(QIODevice::WriteOnly)) {
-    FailFile(File->errorString());
+  auto File = std::make_unique<TSaveFile>(FFileName);
+  if (!File->Open()) {
+    FailFile(File->ErrorString());
     return false;
   }
   FFile = std::move(File);
@@ -283,8 +282,8 @@ void TDownloadJob::DownloadData() {
     Complete(false);
     return;
   }
-  if (FFile->write(Data) != Data.size()) {
-    FailFile(FFile->errorString());
+  if (!FFile->Write(Data)) {
+    FailFile(FFile->ErrorString());
     return;
   }
   FWritten += Data.size();
@@ -299,8 +298,8 @@ void TDownloadJob::DownloadFinished() {
     return;
   }
   // Put in place only when every byte reached the file.
-  QString Error;
-  const bool Committed = CommitSaveFile(*FFile, Error);
+  const bool Committed = FFile->Commit();
+  const QString Error = FFile->ErrorString();
   FFile.reset();
   if (!Committed) {
     FailFile(Error);
@@ -359,10 +358,8 @@ void TDownloadJob::Complete(bool Ok) {
   FSilence.stop();
   FDeadline.stop();
   DropReply();
-  if (FFile) {
-    FFile->cancelWriting();
-    FFile.reset();
-  }
+  // An unfinished file is removed; the old one stays.
+  FFile.reset();
   // Always reported from the event loop, never from inside a reply's signal,
   // so a receiver may delete this job (or its owner) when told.
   QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 // DownloadFile, the update check and the map service requests.
 #pragma once
 
+#include "online/savefile.h"
 #include "online/webupgrade.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <memory>
 
@@ -125,7 +125,7 @@ private:
   QTimer FSilence;
   QTimer FDeadline;
   qint64 FMaxBytes = 0;
-  std::unique_ptr<QSaveFile> FFile;
+  std::unique_ptr<TSaveFile> FFile;
   qint64 FContentLength = -1;
   qint64 FWritten = 0;
   bool FHeadersDone = false;

@@ -3,21 +3,195 @@
 #include "online/fileerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
-bool CommitSaveFile(QSaveFile &File, QString &Error) {
-  if (File.error() != QFileDevice::NoError || !File.flush()) {
-    Error = File.errorString();
-    File.cancelWriting();
-    File.commit(); // removes the temporary file; the old file stays
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString TemporaryMark = QStringLiteral(".orvatide-save-");
+constexpr int RandomLength = 6;
+
+bool IsLetterOrDigit(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+QString RandomLetters() {
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QString text;
+  for (int i = 0; i < RandomLength; ++i)
+    text += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+  return text;
+}
+
+// The file a save of FileName replaces: the end of its chain of symbolic
+// links, or FileName itself when the chain does not end.
+QString SaveTarget(const QString &FileName) {
+  QFileInfo existing(FileName);
+  int depth = 128;
+  while (--depth > 0 && existing.isSymLink()) existing.setFile(existing.symLinkTarget());
+  return depth > 0 ? existing.filePath() : FileName;
+}
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes Path when it is a regular file that no save holds. It is removed
+// while this process holds its lock, and only while the name still leads
+// to the file that was locked.
+void RemoveIfAbandoned(const QString &Path) {
+  const QByteArray path = QFile::encodeName(Path);
+  struct stat before {};
+  if (::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode)) return;
+  int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {
+  }, now{};
+  if (::fstat(fd, &opened) == 0 && SameFile(opened, before) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(path.constData(), &now) == 0 && SameFile(now, opened))
+    ::unlink(path.constData());
+  ::close(fd);
+}
+
+} // namespace
+
+bool IsSaveTemporaryName(const QString &Name, const QString &Target) {
+  if (Target.isEmpty() || Name.size() != Target.size() + TemporaryMark.size() + RandomLength ||
+      !Name.startsWith(Target) || QStringView(Name).mid(Target.size(), TemporaryMark.size()) != TemporaryMark)
+    return false;
+  for (const QChar c : QStringView(Name).right(RandomLength))
+    if (!IsLetterOrDigit(c)) return false;
+  return true;
+}
+
+void RemoveSaveLeftovers(const QString &FileName) noexcept {
+  try {
+    if (FileName.isEmpty()) return;
+    const QFileInfo target(SaveTarget(FileName));
+    const QDir folder = target.absoluteDir();
+    const QString name = target.fileName();
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+      if (IsSaveTemporaryName(entry, name)) RemoveIfAbandoned(folder.filePath(entry));
+  } catch (...) {
+    // What cannot be removed now is removed at a later save.
+  }
+}
+
+TSaveFile::TSaveFile(const QString &FileName) : FFileName(FileName) {}
+
+TSaveFile::~TSaveFile() { Cancel(); }
+
+void TSaveFile::Fail(int Error) {
+  if (!FFailed) FError = qt_error_string(Error);
+  FFailed = true;
+}
+
+bool TSaveFile::Open() {
+  Cancel();
+  FFailed = false;
+  FError.clear();
+  FTarget = SaveTarget(FFileName);
+  RemoveSaveLeftovers(FTarget);
+  const QByteArray target = QFile::encodeName(FTarget);
+  struct stat old {};
+  const bool exists = ::stat(target.constData(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    Fail(EISDIR);
     return false;
   }
-  if (!File.commit()) {
-    Error = File.errorString();
+  if (exists && ::access(target.constData(), W_OK) != 0) {
+    Fail(errno);
     return false;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FTemporary = FTarget + TemporaryMark + RandomLetters();
+    const QByteArray temporary = QFile::encodeName(FTemporary);
+    // Private until it has the old file's permissions.
+    const int fd =
+        ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      Fail(errno);
+      return false;
+    }
+    // Held from here on. Another program's RemoveSaveLeftovers may have
+    // taken the file in the instant between its creation and the lock:
+    // it removes it, and another name is tried. (A file system without
+    // locks holds none, and none is removed there either.)
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat mine {
+    }, there{};
+    if (taken || ::fstat(fd, &mine) != 0 || ::lstat(temporary.constData(), &there) != 0 ||
+        !SameFile(mine, there)) {
+      ::close(fd);
+      continue;
+    }
+    if (exists) ::fchmod(fd, old.st_mode & 07777);
+    FHandle = fd;
+    return true;
+  }
+  Fail(EEXIST);
+  return false;
+}
+
+bool TSaveFile::Write(const QByteArray &Bytes) {
+  if (FHandle < 0) Fail(EBADF);
+  if (FFailed) return false;
+  const char *data = Bytes.constData();
+  qsizetype left = Bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(FHandle, data, size_t(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      // Past a file size limit or the end of the disk's room the write
+      // stops short, and the next one says why.
+      Fail(written < 0 ? errno : EIO);
+      return false;
+    }
+    data += written;
+    left -= written;
   }
   return true;
+}
+
+bool TSaveFile::Commit() {
+  if (FHandle < 0) Fail(EBADF);
+  if (!FFailed) {
+    int synced;
+    while ((synced = ::fsync(FHandle)) != 0 && errno == EINTR) {
+    }
+    if (synced != 0)
+      Fail(errno);
+    else if (::rename(QFile::encodeName(FTemporary).constData(), QFile::encodeName(FTarget).constData()) != 0)
+      Fail(errno);
+    else {
+      // In place: the lock goes with the last handle.
+      ::close(FHandle);
+      FHandle = -1;
+      return true;
+    }
+  }
+  Cancel();
+  return false;
+}
+
+void TSaveFile::Cancel() {
+  if (FHandle < 0) return;
+  // Removed while still held, so that no one else's cleaning races it.
+  ::unlink(QFile::encodeName(FTemporary).constData());
+  ::close(FHandle);
+  FHandle = -1;
 }
 
 QString FileWriteErrorMessage(const QString &FileName, const QString &What, const QString &Reason) {
@@ -31,14 +205,7 @@ void SaveFileBytes(const QString &FileName, const QByteArray &Bytes, const QStri
   if (!QDir().mkpath(folder))
     throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the %2.")
                          .arg(QDir::toNativeSeparators(folder), What));
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFileError(FileWriteErrorMessage(FileName, What, file.errorString()));
-  QString error;
-  if (file.write(Bytes) != Bytes.size()) {
-    error = file.errorString();
-    file.cancelWriting();
-    throw EFileError(FileWriteErrorMessage(FileName, What, error));
-  }
-  if (!CommitSaveFile(file, error)) throw EFileError(FileWriteErrorMessage(FileName, What, error));
+  TSaveFile file(FileName);
+  if (!file.Open() || !file.Write(Bytes) || !file.Commit())
+    throw EFileError(FileWriteErrorMessage(FileName, What, file.ErrorString()));
 }

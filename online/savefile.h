@@ -3,20 +3,71 @@
 // or the new one, never a cut one, and a write that fails leaves the old
 // file exactly as it was.
 //
-// QSaveFile keeps small writes in its buffer, and commit() puts the
-// temporary file in place even when those buffered bytes could not be
-// written (a full disk): every writer of the program commits through
-// CommitSaveFile, which flushes first and commits only when every byte
-// reached the temporary file.
+// The new bytes go to a temporary file in the same folder, named
+//   <file name>.orvatide-save-XXXXXX   (six letters or digits)
+// which is flushed to the disk (fsync) and renamed over the file once every
+// byte has reached it. Only this program gives files names of that form.
+// While a save lives it holds a lock (flock) on its temporary file, which
+// the system lets go when the process ends, however it ends: a temporary
+// file of that form that no save holds was left by a save that was cut
+// short (the program was killed), and is removed at the next save of the
+// same file and when the program starts (RemoveSaveLeftovers). No other
+// file in the folder is ever touched: not a user's "Orvatide.mot.backup",
+// nor the "<file name>.XXXXXX" files of earlier versions, which cannot be
+// told from a user's own for sure.
+//
+// As before: a symbolic link is followed (the file it leads to is
+// replaced); the file keeps its permissions, a new one gets 0666 less the
+// umask; an existing file that may not be written, or a folder in its
+// place, is not replaced. A write that fails names the system's reason
+// ("No space left on device", "File too large").
 #include <QByteArray>
 #include <QString>
 
-class QSaveFile;
+class TSaveFile {
+public:
+  explicit TSaveFile(const QString &FileName);
+  // A save that was not committed is cancelled.
+  ~TSaveFile();
+  TSaveFile(const TSaveFile &) = delete;
+  TSaveFile &operator=(const TSaveFile &) = delete;
 
-// Commits File (open for writing) when every byte written to it reached its
-// temporary file; otherwise cancels it, so that the old file stays. False on
-// failure, with the reason in Error.
-bool CommitSaveFile(QSaveFile &File, QString &Error);
+  // Removes what earlier saves of the file left behind, then creates the
+  // temporary file. False on failure, with the reason in ErrorString().
+  bool Open();
+  // Appends Bytes to the temporary file. False when not every byte was
+  // written; the save then fails at Commit.
+  bool Write(const QByteArray &Bytes);
+  // Puts the temporary file in place of the file when every byte written
+  // reached the disk; otherwise removes it and leaves the old file. False on
+  // failure, with the reason in ErrorString().
+  bool Commit();
+  // Removes the temporary file; the old file stays.
+  void Cancel();
+
+  QString ErrorString() const { return FError; }
+  // The temporary file while the save is open, else empty.
+  QString TemporaryFileName() const { return FHandle >= 0 ? FTemporary : QString(); }
+
+private:
+  void Fail(int Error);
+
+  QString FFileName;
+  QString FTarget;
+  QString FTemporary;
+  int FHandle = -1;
+  bool FFailed = false;
+  QString FError;
+};
+
+// Removes the temporary files that saves of FileName (through its symbolic
+// links, as a save goes) left behind when they were cut short; a save in
+// progress, in this process or another, keeps its own. Never raises.
+void RemoveSaveLeftovers(const QString &FileName) noexcept;
+
+// Whether Name (a file name without folder) has the form of a temporary
+// file of a save of the file named Target (without folder).
+bool IsSaveTemporaryName(const QString &Name, const QString &Target);
 
 // Replaces FileName by Bytes in one step, creating its folder when missing.
 // Raises EFileError on failure, naming the file as What ("settings file",

@@ -150,6 +150,11 @@ protected:
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Tmpfs.Path() + "/config"));
     return {Tmpfs.Path()};
   }
+  // The system's reason, which every message names, also when the write
+  // stopped after part of the file was written.
+  QString Reason() const {
+    return GetParam() == TWayToFail::SizeLimit ? "File too large" : "No space left on device";
+  }
 };
 
 // One writer: its file's old bytes, what the program does that saves it
@@ -264,6 +269,7 @@ TEST_P(FullDiskTest, EveryWriterKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
     if (!Fake.Errors.isEmpty()) {
       EXPECT_TRUE(Fake.Errors[0].startsWith(c.Reported)) << Fake.Errors[0].toStdString();
+      EXPECT_TRUE(Fake.Errors[0].endsWith(":\n" + Reason())) << Fake.Errors[0].toStdString();
     }
     save = nullptr;
     QFile::remove(tmpfs.Path() + "/filler");
@@ -313,6 +319,7 @@ TEST_P(FullDiskTest, AnExitThatCannotSaveKeepsTheClockUntilThereIsRoom) {
     EXPECT_EQ(closed.count(), 0);
     ASSERT_EQ(Fake.Errors.size(), 1) << Fake.Errors.join('|').toStdString();
     EXPECT_TRUE(Fake.Errors[0].startsWith(c.reported)) << Fake.Errors[0].toStdString();
+    EXPECT_TRUE(Fake.Errors[0].endsWith(":\n" + Reason())) << Fake.Errors[0].toStdString();
     if (c.settingsSaved) {
       EXPECT_EQ(TIniFile(settings).ReadString("MainForm", "Clock.Latitude", ""), "48.5");
       QMap<QString, QByteArray> expected = before;
@@ -342,9 +349,11 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullDiskTest, ::testing::Values(TWayToFail::Size
                          });
 
 // Under a file size limit (ulimit -f) a save past it fails and is reported
-// like one on a full disk, the old file kept, once the program's start-up
-// function has run; without it, the limit's signal ends the process first.
-// In a process of its own, which runs the start-up function alone.
+// like one on a full disk, with its reason, the old file kept, once the
+// program's start-up function has run; without it, the limit's signal ends
+// the process first. In a process of its own, which runs the start-up
+// function alone. (That the program's start runs it is seen by the test of
+// the real program, x11_program_test.cpp.)
 using FileSizeLimitTest = ShellTest;
 
 TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
@@ -362,7 +371,9 @@ TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
         lists.Load(store);
         for (int i = 0; i < 400; ++i) lists[1] << MottoEntry("Motto number " + QString::number(i), "Author");
         if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
-        if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file")) failed = 4;
+        if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file") ||
+            !Fake.Errors[0].endsWith(":\nFile too large"))
+          failed = 4;
         if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
         // _exit leaves the test's folders behind.
         QDir(DataHome()).removeRecursively();

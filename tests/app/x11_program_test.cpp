@@ -46,6 +46,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,11 +85,18 @@ class TProgram {
 public:
   // The program with the folders under home: data, config and run (the
   // runtime folder, which the test has made private to the user).
-  explicit TProgram(const fs::path &home) {
+  // FileSizeLimit: the limit of RLIMIT_FSIZE (ulimit -f) it runs under.
+  explicit TProgram(const fs::path &home, std::optional<rlim_t> FileSizeLimit = std::nullopt) {
     FPid = fork();
     if (FPid == 0) {
       // It ends with the test, whatever happens to the test.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (FileSizeLimit) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *FileSizeLimit;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      }
       setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
@@ -118,6 +126,7 @@ public:
     return FStatus;
   }
 
+  void Signal(int Number) { kill(FPid, Number); }
   // Ends the program at once, as a crash would.
   void Kill() {
     kill(FPid, SIGKILL);
@@ -304,6 +313,13 @@ protected:
     XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
     XSync(FDisplay, False);
   }
+  // Key with the modifier keys held.
+  void KeyWith(std::initializer_list<KeySym> held, KeySym symbol) {
+    for (KeySym h : held) XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, h), True, CurrentTime);
+    Key(symbol);
+    for (KeySym h : held) XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, h), False, CurrentTime);
+    XSync(FDisplay, False);
+  }
   void Click(int x, int y, unsigned button) {
     XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), x, y, CurrentTime);
     XTestFakeButtonEvent(FDisplay, button, True, CurrentTime);
@@ -463,6 +479,104 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
   EXPECT_NE(text.find("[MainForm]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Clock.Latitude=48\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
+}
+
+// SIGTERM and SIGHUP end the clock as the end of the desktop session does:
+// it saves what it holds, shows nothing and ends with status 0; a second
+// signal while it ends changes nothing. The tester's case: the Saturn alarm,
+// on, is switched off in the setup window, the window closed, then the
+// signal: the settings must agree with the box, or the next start rings the
+// alarm the user switched off.
+//
+// At the start, the temporary file that a save cut short left beside the
+// settings file goes; the other files of the folder stay.
+TEST_F(X11ProgramTest, AnEndSignalSavesWhatTheClockHoldsAndEndsIt) {
+  ASSERT_FALSE(Program.empty());
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) << "no XTEST extension";
+  const fs::path folder = FHome / "data" / fs::path(Program).stem() / "Data";
+  const fs::path settings = folder / "Orvatide.dat";
+  const fs::path leftover = folder / "Orvatide.dat.orvatide-save-Ab12Cd";
+  const std::vector<std::string> kept = {"Orvatide.mot.backup", "Orvatide.mot.zyRpCy",
+                                         "Orvatide.dat.orvatide-save-Ab12C"};
+  const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
+  const struct {
+    const char *name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto &s : signals) {
+    SCOPED_TRACE(s.name);
+    fs::remove_all(FHome / "data");
+    fs::create_directories(folder);
+    WriteFile(settings,
+              "[MainForm]\nClock.SaturnAlarm=True\n"
+              "[SetupForm]\nSaturnBox.Checked=True\nUpdateCheck.Checked=False\n");
+    WriteFile(leftover, "[MainForm]\nClock.Sat");
+    for (const std::string &name : kept) WriteFile(folder / name, name);
+    TProgram program(FHome);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear";
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const std::string &name : kept) EXPECT_EQ(ReadFile(folder / name), name);
+    ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
+    // "Setup" from the clock's menu (see above).
+    Click(screenWidth - 150, 150, Button3);
+    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
+    Key(XK_Up);
+    Key(XK_Up);
+    Key(XK_Return);
+    const Window setup = WaitForWindow(SetupTitle);
+    ASSERT_NE(setup, 0u) << "the setup window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
+    // From the "Setup" page on over "Help", "About" and "Info" to
+    // "Alarms", whose first box, Saturn's, takes the keys; Space unticks it.
+    for (int i = 0; i < 4; ++i) KeyWith({XK_Control_L}, XK_Tab);
+    Key(XK_space);
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 20)) << "the setup window stayed open";
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(settings).find("SaturnBox.Checked=False\n") != std::string::npos; }, 20))
+        << ReadFile(settings);
+    ASSERT_NE(ReadFile(settings).find("Clock.SaturnAlarm=True\n"), std::string::npos) << ReadFile(settings);
+
+    program.Signal(s.number);
+    program.Signal(s.number);
+    const auto status = program.Wait(30);
+    ASSERT_TRUE(status.has_value()) << "the clock did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string text = ReadFile(settings);
+    EXPECT_NE(text.find("Clock.SaturnAlarm=False\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SaturnBox.Checked=False\n"), std::string::npos) << text;
+  }
+}
+
+// Under a file size limit (ulimit -f) smaller than the settings file, the
+// save as the clock ends fails past the limit: the clock ends all the same,
+// with status 0 (the limit's signal, SIGXFSZ, does not end it first, as the
+// program's start sees to), and the file keeps its old bytes.
+TEST_F(X11ProgramTest, AFileSizeLimitLeavesTheSettingsAndTheClockEndsWell) {
+  ASSERT_FALSE(Program.empty());
+  const fs::path folder = FHome / "data" / fs::path(Program).stem() / "Data";
+  const fs::path settings = folder / "Orvatide.dat";
+  fs::create_directories(folder);
+  // The ticked box sets the alarm over the stored flag: the save has a
+  // change to write.
+  std::string old = "[MainForm]\nClock.MarsAlarm=False\n[SetupForm]\nMarsBox.Checked=True\n[Notes]\n";
+  for (int i = 0; i < 100; ++i) old += "Line" + std::to_string(i) + "=kept as it was written by the user\n";
+  WriteFile(settings, old);
+  constexpr rlim_t limit = 1024;
+  ASSERT_GT(old.size(), limit);
+  TProgram program(FHome, limit);
+  ASSERT_NE(WaitForWindow(), 0u) << "the clock window did not appear";
+  program.Signal(SIGTERM);
+  const auto status = program.Wait(30);
+  ASSERT_TRUE(status.has_value()) << "the clock did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+      << (WIFSIGNALED(*status) ? strsignal(WTERMSIG(*status)) : std::to_string(*status));
+  EXPECT_EQ(ReadFile(settings), old);
+  std::vector<std::string> files;
+  for (const auto &entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"Orvatide.dat"});
 }
 
 TEST_F(X11ProgramTest, ASecondStartShowsTheRunningClockAndEnds) {
