@@ -433,14 +433,14 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
       // A document type declaration is refused before anything in it is
       // expanded; the same text in a comment, in character data or in a
       // processing instruction is none.
+      {"a declaration after a comment", Declaration + Entity + Head + Tail, DocumentType, 0, 0, 0, 0,
+       Declaration.size()},
       {"a DTD entity of 1,000 empty elements, used 10,000 times",
        Entity + Head + QByteArray("&e;").repeated(10000) + Tail, DocumentType, 0, 0, 0, 0, 0},
       {"an ATTLIST default on a million empty elements",
        "<!DOCTYPE GeocodeResponse [<!ATTLIST a b CDATA \"c\">]>" + Head +
            QByteArray("<a/>").repeated(1000000) + Tail,
        DocumentType, 0, 0, 0, 0, 0},
-      {"a declaration after a comment", Declaration + Entity + Head + Tail, DocumentType, 0, 0, 0, 0,
-       Declaration.size()},
       {"a declaration in a comment, character data and a processing instruction",
        Declaration + Head + "<a><![CDATA[<!DOCTYPE x>]]></a><?p <!DOCTYPE x>?>" + Tail, "", 2, 3, 7, 0},
 
@@ -452,8 +452,8 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
       {"500 attributes on one element", OneTag(500), "", 2, 3, 4, 500},
       {"100,000 attributes on one element", ManyAttributes, TooManyAttributes, 0, 0, 0, 501,
        ManyAttributes.indexOf(" a500=") + 5},
-      {"signs in values, texts and comments", Head + "<a b=\"=>'\" c='=\">'>=><!-- = --></a><?p a=b?>" + Tail,
-       "", 2, 3, 7, 2},
+      {"signs in values, texts and comments",
+       Head + "<a b=\"x>y\" c='1=2=3' d=\"'\">=><!-- = --></a><?p a=b?>" + Tail, "", 2, 3, 7, 3},
 
       // The nodes: elements, texts, comments and processing instructions,
       // but not the whitespace between elements.
