@@ -313,7 +313,8 @@ TReplyScan ScanReply(const QByteArray &Body, const TReplyLimits &Limits) {
         --Depth;
         continue;
       case QXmlStreamReader::Characters:
-        if (Reader.isWhitespace() && !Reader.isCDATA()) continue;
+        // Character data is never whitespace to the reader.
+        if (Reader.isWhitespace()) continue;
         break;
       case QXmlStreamReader::Comment:
       case QXmlStreamReader::ProcessingInstruction:
