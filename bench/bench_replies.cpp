@@ -2,7 +2,8 @@
 // the scan, the tree and the walk over it), for a realistic reply of twenty
 // places and for the worst bodies of every shape up to the size limit of a
 // reply (MaxReplyBytes). Measured: time, and the peak memory the reading
-// made resident. Counters: accepted (1) or refused (0), the body's size.
+// made resident. Counters: accepted (1) or refused (0), the body's size, and
+// the elements and nodes the scan read.
 // Target (Release): each well under a second and a small multiple of the
 // body's size in memory.
 #include "online/geoservices.h"
@@ -145,6 +146,9 @@ void BM_ReadGeoCodeReply(benchmark::State &state, QByteArray (*make)()) {
   state.counters["peak_MB"] = Peak;
   state.counters["accepted"] = Accepted;
   state.counters["size_KB"] = double(Body.size()) / 1024.0;
+  const TReplyScan Scan = ScanReply(Body);
+  state.counters["elements"] = double(Scan.Elements);
+  state.counters["nodes"] = double(Scan.Nodes);
 }
 
 #define REPLY(name) BENCHMARK_CAPTURE(BM_ReadGeoCodeReply, name, name)->Unit(benchmark::kMillisecond)

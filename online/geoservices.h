@@ -164,6 +164,7 @@ inline constexpr qint64 MaxReplyAttributes = 500;
 // The most geocoding results read from one reply; the rest are passed over.
 inline constexpr std::size_t MaxGeoCodeResults = 20;
 
+// The limits a scan applies: the program's, unless a test chooses others.
 struct TReplyLimits {
   int MaxDepth = MaxReplyDepth;
   qint64 MaxNodes = MaxReplyNodes;
@@ -200,23 +201,27 @@ enum class TReplyFault {
   NotXml,            // not well-formed (Error, Line, Column)
 };
 
-// The pass over a reply that comes before its tree is built; it stops at
+// The pass over a reply that comes before its tree is built. It stops at
 // the first fault, so that its work is bounded by the limits whatever the
-// body holds. First the encoding: the services send UTF-8, in which the
-// markup is made of the very bytes it looks like. Then the bytes: the
-// markup outside comments, processing instructions, character data and
-// quoted values, where a document type declaration is refused before the
-// reader expands anything in it, and each "=" of a start tag is one more
-// attribute (the reader checks each attribute of a tag against all earlier
-// ones, so one tag's work grows with the square of their number and cannot
-// be stopped once begun). Last the reader, with the very settings of the
-// tree (no namespace processing, the same decoding), counting the nodes and
-// the depth of the elements as it meets them.
+// body holds:
+// 1. the encoding: the services send UTF-8, in which every byte of markup
+//    is the character it looks like;
+// 2. the bytes, before the reader reads past the XML declaration: a
+//    document type declaration (outside comments, processing instructions
+//    and character data) is refused before anything in it is expanded, and
+//    each "=" of a start tag outside its quoted values is one more attribute
+//    (the reader checks each attribute of a tag against all earlier ones,
+//    so that a tag's work grows with the square of their number and cannot
+//    be stopped once begun);
+// 3. the reader, with the very settings of the tree (no namespace
+//    processing, the same decoding), counting the nodes and the depth of the
+//    elements as it meets them.
 struct TReplyScan {
   TReplyFault Fault = TReplyFault::None;
+  // What was read, up to and with the count that went beyond its limit.
   int Depth = 0;           // the deepest level the reader reached
   qint64 Elements = 0;     // the start tags the reader read
-  qint64 Nodes = 0;        // the nodes the reader read
+  qint64 Nodes = 0;        // the nodes the reader read, counted as MaxReplyNodes counts them
   qint64 Attributes = 0;   // the attributes the byte pass found
   qsizetype MarkupEnd = 0; // where the byte pass stopped (the body's size at its end)
   // Why a body within the limits could not be read to its end.
