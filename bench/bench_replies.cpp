@@ -124,7 +124,7 @@ QByteArray EntityReferences() { return Filled(Head + "<a>", "&amp;", "</a>" + Ta
 QByteArray OneComment() { return Filled(Head + "<!--", "x", "-->" + Tail); }
 QByteArray OneCharacterData() { return Filled(Head + "<a><![CDATA[", "x", "]]></a>" + Tail); }
 // Names as long as the reader takes them (it refuses longer ones).
-QByteArray LongNames() { return Filled(Head, "<" + QByteArray(60000, 'n') + "/>"); }
+QByteArray LongNames() { return Filled(Head, "<" + QByteArray(4000, 'n') + "/>"); }
 QByteArray AttributeValue() { return Filled(Head + "<a b=\"", "&amp;", "\"/>" + Tail); }
 
 void BM_ReadGeoCodeReply(benchmark::State &state, QByteArray (*make)()) {
