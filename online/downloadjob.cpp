@@ -172,7 +172,7 @@ void TDownloadJob::FetchData() {
   if (Status > 0) FHttpStatus = Status;
   // The body of a redirection, or of a status that fails, is not kept.
   if (Status < 200 || Status > 299 || RedirectPending(FReply)) return;
-  if (FBody.size() + Data.size() > FetchLimit) {
+  if (FBody.size() + Data.size() > (FMaxBytes > 0 ? FMaxBytes : FetchLimit)) {
     Fail(TFailure::TooLarge);
     return;
   }

@@ -56,7 +56,8 @@ public:
                QObject *Parent = nullptr);
   ~TDownloadJob() override;
 
-  // Download: a body longer than this fails (TooLarge); 0 for no limit.
+  // A body longer than this fails (TooLarge); 0 for the default: no limit
+  // for Download, FetchLimit for Fetch.
   void SetMaxBytes(qint64 MaxBytes) { FMaxBytes = MaxBytes; }
 
   // After a successful download, read back this many bytes at most of the
@@ -64,7 +65,8 @@ public:
   void SetReadBack(qint64 MaxBytes) { FReadBack = MaxBytes; }
 
   // Fetch: the request headers, in order, and the most redirections followed
-  // (never from https to http). A body longer than FetchLimit fails.
+  // (never from https to http). A body longer than FetchLimit, or than the
+  // limit set with SetMaxBytes, fails.
   void SetRequestHeaders(const QList<QPair<QByteArray, QByteArray>> &Headers) { FHeaders = Headers; }
   void SetMaxRedirects(int Count) { FMaxRedirects = Count; }
   static constexpr qint64 FetchLimit = 4 << 20;

@@ -11,6 +11,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QStringConverter>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -54,6 +55,7 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
   TDownloadJob Job(TDownloadJob::TMode::Fetch, URL, QString(), Config.Network);
   Job.SetRequestHeaders(RequestHeaders(WithCharset));
   Job.SetMaxRedirects(15);
+  Job.SetMaxBytes(MaxReplyBytes);
   if (Job.Run()) return Job.Body();
   switch (Job.Failure()) {
     case TDownloadJob::TFailure::Address:
@@ -92,17 +94,91 @@ public:
   explicit TReplyReader(const QByteArray &Body) : QXmlStreamReader(Body) { setNamespaceProcessing(false); }
 };
 
-[[noreturn]] void RefuseTooDeep() {
-  throw EGeoServiceError(
-      QStringLiteral("The reply of the map service is nested more than %1 levels deep.").arg(MaxReplyDepth));
-}
-
 [[noreturn]] void RefuseMalformed(const QString &Error, qint64 Line, qint64 Column) {
   throw EGeoServiceError(QStringLiteral("The reply of the map service is not XML "
                                         "(line %1, column %2: %3).")
                              .arg(Line)
                              .arg(Column)
                              .arg(Error));
+}
+
+[[noreturn]] void Refuse(const TReplyScan &Scan, const TReplyLimits &Limits) {
+  switch (Scan.Fault) {
+    case TReplyFault::NotUtf8:
+      throw EGeoServiceError(QStringLiteral("The reply of the map service is not in UTF-8."));
+    case TReplyFault::DocumentType:
+      throw EGeoServiceError(QStringLiteral("The reply of the map service has a document type declaration."));
+    case TReplyFault::TooManyAttributes:
+      throw EGeoServiceError(QStringLiteral("The reply of the map service has more than %1 attributes.")
+                                 .arg(Limits.MaxAttributes));
+    case TReplyFault::TooManyNodes:
+      throw EGeoServiceError(
+          QStringLiteral("The reply of the map service has more than %1 elements, texts and comments.")
+              .arg(Limits.MaxNodes));
+    case TReplyFault::TooDeep:
+      throw EGeoServiceError(
+          QStringLiteral("The reply of the map service is nested more than %1 levels deep.")
+              .arg(Limits.MaxDepth));
+    default:
+      RefuseMalformed(Scan.Error, Scan.Line, Scan.Column);
+  }
+}
+
+// Whether the reader decodes the body as UTF-8: no byte order mark or first
+// character of another encoding, and no other encoding declared.
+bool IsUtf8(const QByteArray &Body, TReplyReader &Reader) {
+  const auto Found = QStringConverter::encodingForData(Body, u'<');
+  if (Found && *Found != QStringConverter::Utf8) return false;
+  // The first token is the XML declaration (or its absence), read alone.
+  if (Reader.readNext() != QXmlStreamReader::StartDocument) return true;
+  const QByteArray Declared = Reader.documentEncoding().toLatin1();
+  return Declared.isEmpty() ||
+         QStringConverter::encodingForName(Declared.constData()) == QStringConverter::Utf8;
+}
+
+// The byte pass of ScanReply over a UTF-8 body: false when it stopped at a
+// fault, with MarkupEnd where it stopped.
+bool ScanMarkup(const QByteArrayView Body, const TReplyLimits &Limits, TReplyScan &Scan) {
+  // Just past the next Close from From on, or the end of the body when
+  // there is none (where the reader stops too).
+  const auto Past = [&Body](qsizetype From, QByteArrayView Close) {
+    const qsizetype At = Body.indexOf(Close, From);
+    return At < 0 ? Body.size() : At + Close.size();
+  };
+  const auto Stop = [&Scan](TReplyFault Fault, qsizetype At) {
+    Scan.Fault = Fault;
+    Scan.MarkupEnd = At;
+    return false;
+  };
+  qsizetype At = 0;
+  while ((At = Body.indexOf('<', At)) >= 0) {
+    const QByteArrayView Markup = Body.sliced(At);
+    if (Markup.startsWith("<!--")) {
+      At = Past(At + 4, "-->");
+    } else if (Markup.startsWith("<![CDATA[")) {
+      At = Past(At + 9, "]]>");
+    } else if (Markup.startsWith("<?")) {
+      At = Past(At + 2, "?>");
+    } else if (Markup.startsWith("<!DOCTYPE")) {
+      return Stop(TReplyFault::DocumentType, At);
+    } else if (Markup.startsWith("<!") || Markup.startsWith("</")) {
+      // An end tag has no attributes; any other declaration is an error of
+      // the reader.
+      At += 2;
+    } else {
+      // A start tag, to its ">" outside the quoted values.
+      for (++At; At < Body.size() && Body[At] != '>'; ++At) {
+        const char Byte = Body[At];
+        if (Byte == '"' || Byte == '\'') {
+          At = Past(At + 1, QByteArrayView(&Byte, 1)) - 1;
+        } else if (Byte == '=' && ++Scan.Attributes > Limits.MaxAttributes) {
+          return Stop(TReplyFault::TooManyAttributes, At);
+        }
+      }
+    }
+  }
+  Scan.MarkupEnd = Body.size();
+  return true;
 }
 
 // The text content of a node: all text inside it, without markup.
@@ -236,44 +312,60 @@ QString ResultLatLng(const TGCodeRec &Result) {
   return QString::fromStdString(AngleFormats::JoinLatLng(Lat, Lng));
 }
 
-TReplyScan ScanReply(const QByteArray &Body) {
+TReplyScan ScanReply(const QByteArray &Body, const TReplyLimits &Limits) {
   TReplyScan Scan;
   TReplyReader Reader(Body);
+  if (!IsUtf8(Body, Reader)) {
+    Scan.Fault = TReplyFault::NotUtf8;
+    return Scan;
+  }
+  if (!ScanMarkup(Body, Limits, Scan)) return Scan;
   int Depth = 0;
   while (!Reader.atEnd()) {
     switch (Reader.readNext()) {
       case QXmlStreamReader::StartElement:
         ++Scan.Elements;
         Scan.Depth = std::max(Scan.Depth, ++Depth);
-        if (Depth > MaxReplyDepth) {
-          Scan.TooDeep = true;
+        if (Depth > Limits.MaxDepth) {
+          Scan.Fault = TReplyFault::TooDeep;
           return Scan;
         }
         break;
       case QXmlStreamReader::EndElement:
         --Depth;
+        continue;
+      case QXmlStreamReader::Characters:
+        // Character data is never whitespace to the reader.
+        if (Reader.isWhitespace()) continue;
+        break;
+      case QXmlStreamReader::Comment:
+      case QXmlStreamReader::ProcessingInstruction:
+      case QXmlStreamReader::EntityReference:
+      case QXmlStreamReader::DTD:
         break;
       default:
-        break;
+        continue;
+    }
+    if (++Scan.Nodes > Limits.MaxNodes) {
+      Scan.Fault = TReplyFault::TooManyNodes;
+      return Scan;
     }
   }
   if (Reader.hasError()) {
+    Scan.Fault = TReplyFault::NotXml;
     Scan.Error = Reader.errorString();
     Scan.Line = Reader.lineNumber();
     Scan.Column = Reader.columnNumber();
-    return Scan;
   }
-  Scan.Complete = true;
   return Scan;
 }
 
-// Building the tree of a deeply nested body would take time that grows with
-// the square of its depth: the tree is built only from a body that the depth
-// pass read to its end.
-QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document) {
-  const TReplyScan Scan = ScanReply(Body);
-  if (Scan.TooDeep) RefuseTooDeep();
-  if (!Scan.Complete) RefuseMalformed(Scan.Error, Scan.Line, Scan.Column);
+// The tree is built only from a body that the scan read to its end: the
+// tree of a deeply nested body would take time that grows with the square of
+// its depth, and one of many small nodes memory far beyond the body's size.
+QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document, const TReplyLimits &Limits) {
+  const TReplyScan Scan = ScanReply(Body, Limits);
+  if (Scan.Fault != TReplyFault::None) Refuse(Scan, Limits);
   TReplyReader Reader(Body);
   QString Error;
   int Line = 0;

@@ -6,9 +6,9 @@
 // requests wait in a local event loop that takes no user input, each for at
 // most the request time-out; the probe waits at most the probe time-out.
 // Failures of the transport or of the reply's format (no connection, TLS,
-// an HTTP status outside 2xx, a time-out, a body over 4 MiB or one that
-// cannot be decoded, a body that is not well-formed XML or is nested too
-// deeply) raise EGeoServiceError;
+// an HTTP status outside 2xx, a time-out, a body over MaxReplyBytes or one
+// that cannot be decoded, a body that is not well-formed UTF-8 XML or is
+// beyond the bounds of a reply below) raise EGeoServiceError;
 // status words that are not OK are answers, not errors. No message or
 // exception text holds a request address: the API key travels in it.
 #pragma once
@@ -167,14 +167,35 @@ bool HasCoordinates(const TGCodeRec &Result);
 // one that is no number in the sense of HasCoordinates).
 QString ResultLatLng(const TGCodeRec &Result);
 
+// The bounds of a reply. The services send a few dozen kilobytes of UTF-8
+// XML without a document type declaration or attributes: twenty places come
+// to about 42 KB of 1,142 elements and 821 texts. Within these bounds,
+// reading any body up to MaxReplyBytes takes a moment and a few megabytes,
+// whatever its shape.
+//
+// The longest body fetched from the map services.
+inline constexpr qint64 MaxReplyBytes = 1 << 20;
 // The deepest nesting of elements that a reply may have (the document
 // element is at depth 1); a deeper reply is refused before its tree is built.
 inline constexpr int MaxReplyDepth = 32;
+// The most nodes of a reply's tree: elements, texts (not the whitespace
+// between elements, which the tree leaves out), comments and processing
+// instructions.
+inline constexpr qint64 MaxReplyNodes = 20000;
+// The most attributes of a reply, all its tags together.
+inline constexpr qint64 MaxReplyAttributes = 500;
 // The most geocoding results read from one reply; the rest are passed over.
 inline constexpr std::size_t MaxGeoCodeResults = 20;
 
-// The replies. Each raises EGeoServiceError for a body that is not
-// well-formed XML or is nested deeper than MaxReplyDepth. Status: the upper-cased text of the document
+// The limits a scan applies: the program's, unless a test chooses others.
+struct TReplyLimits {
+  int MaxDepth = MaxReplyDepth;
+  qint64 MaxNodes = MaxReplyNodes;
+  qint64 MaxAttributes = MaxReplyAttributes;
+};
+
+// The replies. Each raises EGeoServiceError for a body that ScanReply does
+// not read to its end. Status: the upper-cased text of the document
 // element's first status child (empty when there is none).
 struct TGeoCodeReply {
   QString Status;
@@ -192,23 +213,49 @@ TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body);
 TElevationReply ReadElevationReply(const QByteArray &Body);
 TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body);
 
-// The pass over a reply that comes before its tree is built. It reads the
-// body with the very reader settings of the tree (no namespace processing,
-// the same decoding) and stops at the first element deeper than
-// MaxReplyDepth, so its work is bounded by the depth limit.
+// Why the pass over a reply stopped before its end.
+enum class TReplyFault {
+  None,              // read to its end: well-formed and within every bound
+  NotUtf8,           // a byte order mark or the XML declaration names another encoding
+  DocumentType,      // a document type declaration (MarkupEnd is where it starts)
+  TooManyAttributes, // the attribute beyond the limit (MarkupEnd is at its "=")
+  TooManyNodes,      // the node beyond the limit
+  TooDeep,           // the element deeper than the limit
+  NotXml,            // not well-formed (Error, Line, Column)
+};
+
+// The pass over a reply that comes before its tree is built. It stops at
+// the first fault, so that its work is bounded by the limits whatever the
+// body holds:
+// 1. the encoding: the services send UTF-8, in which every byte of markup
+//    is the character it looks like;
+// 2. the bytes, before the reader reads past the XML declaration: a
+//    document type declaration (outside comments, processing instructions
+//    and character data) is refused before anything in it is expanded, and
+//    each "=" of a start tag outside its quoted values is one more attribute
+//    (the reader checks each attribute of a tag against all earlier ones,
+//    so that a tag's work grows with the square of their number and cannot
+//    be stopped once begun);
+// 3. the reader, with the very settings of the tree (no namespace
+//    processing, the same decoding), counting the nodes and the depth of the
+//    elements as it meets them.
 struct TReplyScan {
-  bool Complete = false; // read to its end: well-formed and within the limit
-  bool TooDeep = false;  // stopped at an element deeper than MaxReplyDepth
-  int Depth = 0;         // the deepest level reached
-  qint64 Elements = 0;   // the start tags read, the one too deep included
-  // Why a body that is not too deep could not be read to its end.
+  TReplyFault Fault = TReplyFault::None;
+  // What was read, up to and with the count that went beyond its limit.
+  int Depth = 0;           // the deepest level the reader reached
+  qint64 Elements = 0;     // the start tags the reader read
+  qint64 Nodes = 0;        // the nodes the reader read, counted as MaxReplyNodes counts them
+  qint64 Attributes = 0;   // the attributes the byte pass found
+  qsizetype MarkupEnd = 0; // where the byte pass stopped (the body's size at its end)
+  // Why a body within the limits could not be read to its end.
   QString Error;
   qint64 Line = 0;
   qint64 Column = 0;
 };
-TReplyScan ScanReply(const QByteArray &Body);
+TReplyScan ScanReply(const QByteArray &Body, const TReplyLimits &Limits = {});
 
 // The document element of a reply, its tree built in Document only when
-// ScanReply read the body to its end; raises EGeoServiceError otherwise
-// (nested too deeply, or not well-formed XML).
-QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document);
+// ScanReply read the body to its end; raises EGeoServiceError with the
+// fault otherwise.
+QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document,
+                              const TReplyLimits &Limits = {});

@@ -4,14 +4,21 @@
 // at most twenty places; the texts built from them for the next requests
 // (short, both parts there exactly for a place with a position) and for the
 // grid keep their forms.
-// The depth pass bounds the tree: a reply it accepts is never built into a
-// tree deeper than MaxReplyDepth, and one that it could not read to its end
-// is refused by every reader. The same bytes wrapped in more levels of
-// elements than a reply may have, before or after them, are always refused.
+// The scan bounds the tree: a reply it accepts is never built into a tree
+// beyond its limits (depth, nodes, attributes), and one that it could not
+// read to its end is refused by every reader. It stops at the first node,
+// attribute or level beyond a limit, and refuses a document type declaration
+// and the attributes before its reader reads them: the bytes' count of
+// attributes is never below the reader's, and a reader that meets a
+// declaration belongs to a reply refused before its reader began. Checked
+// with the program's limits and with small ones that short inputs reach.
+// The same bytes wrapped in more levels of elements than a reply may have,
+// before or after them, are always refused.
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -68,6 +75,84 @@ int TreeDepth(const QDomDocument &Document) {
     if (!Node.isNull()) Node = Node.nextSibling();
   }
   return Deepest;
+}
+
+struct TTreeCounts {
+  qint64 Nodes = 0; // the XML declaration and the document type left out
+  qint64 Attributes = 0;
+};
+
+// The nodes and attributes of the tree, walked without recursion.
+TTreeCounts CountTree(const QDomDocument &Document) {
+  TTreeCounts Counts;
+  QDomNode Node = Document.firstChild();
+  while (!Node.isNull()) {
+    const bool Declaration = Node.isProcessingInstruction() && Node.parentNode().isDocument() &&
+                             Node.nodeName() == QLatin1String("xml");
+    if (!Declaration && !Node.isDocumentType()) ++Counts.Nodes;
+    if (Node.isElement()) Counts.Attributes += Node.attributes().count();
+    if (Node.hasChildNodes()) {
+      Node = Node.firstChild();
+      continue;
+    }
+    while (!Node.isNull() && Node.nextSibling().isNull()) Node = Node.parentNode();
+    if (!Node.isNull()) Node = Node.nextSibling();
+  }
+  return Counts;
+}
+
+// What the reader met when it read the bytes on its own, to its end or its
+// first error: the attributes of its start tags, and whether it met a
+// document type declaration.
+struct TReaderCounts {
+  qint64 Attributes = 0;
+  bool DocumentType = false;
+};
+TReaderCounts CountReader(const QByteArray &Body) {
+  TReaderCounts Counts;
+  QXmlStreamReader Reader(Body);
+  Reader.setNamespaceProcessing(false);
+  while (!Reader.atEnd()) {
+    const QXmlStreamReader::TokenType Token = Reader.readNext();
+    if (Token == QXmlStreamReader::StartElement) Counts.Attributes += Reader.attributes().size();
+    if (Token == QXmlStreamReader::DTD) Counts.DocumentType = true;
+  }
+  return Counts;
+}
+
+// The scan with Limits: it stops exactly at the first count beyond a limit,
+// refuses what its reader did not read before the reader began, and a tree
+// built within the limits keeps to them.
+void CheckLimits(const QByteArray &Body, const TReplyLimits &Limits) {
+  const TReplyScan Scan = ScanReply(Body, Limits);
+  FUZZ_CHECK(Scan.Depth <= Limits.MaxDepth + 1);
+  FUZZ_CHECK(Scan.Nodes <= Limits.MaxNodes + 1);
+  FUZZ_CHECK(Scan.Attributes <= Limits.MaxAttributes + 1);
+  FUZZ_CHECK((Scan.Fault == TReplyFault::TooDeep) == (Scan.Depth > Limits.MaxDepth));
+  FUZZ_CHECK((Scan.Fault == TReplyFault::TooManyNodes) == (Scan.Nodes > Limits.MaxNodes));
+  FUZZ_CHECK((Scan.Fault == TReplyFault::TooManyAttributes) == (Scan.Attributes > Limits.MaxAttributes));
+  FUZZ_CHECK(Scan.Error.isEmpty() == (Scan.Fault != TReplyFault::NotXml));
+  FUZZ_CHECK(Scan.MarkupEnd >= 0 && Scan.MarkupEnd <= Body.size());
+  const bool Early = Scan.Fault == TReplyFault::NotUtf8 || Scan.Fault == TReplyFault::DocumentType ||
+                     Scan.Fault == TReplyFault::TooManyAttributes;
+  if (Early) FUZZ_CHECK(Scan.Elements == 0 && Scan.Nodes == 0);
+  if (Scan.Fault == TReplyFault::DocumentType) FUZZ_CHECK(Body.mid(Scan.MarkupEnd).startsWith("<!DOCTYPE"));
+  if (Scan.Fault == TReplyFault::TooManyAttributes) FUZZ_CHECK(Body.at(Scan.MarkupEnd) == '=');
+  if (!Early) FUZZ_CHECK(Scan.MarkupEnd == Body.size());
+
+  QDomDocument Document;
+  bool Refused = false;
+  try {
+    ReadReplyDocument(Body, Document, Limits);
+  } catch (const EGeoServiceError &) {
+    Refused = true;
+  }
+  FUZZ_CHECK(Refused == (Scan.Fault != TReplyFault::None));
+  if (Refused) return;
+  const TTreeCounts Tree = CountTree(Document);
+  FUZZ_CHECK(TreeDepth(Document) <= Limits.MaxDepth);
+  FUZZ_CHECK(Tree.Nodes <= Scan.Nodes && Scan.Nodes <= Limits.MaxNodes);
+  FUZZ_CHECK(Tree.Attributes <= Scan.Attributes && Scan.Attributes <= Limits.MaxAttributes);
 }
 
 // Whether a reader refused the bytes.
@@ -148,19 +233,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GeoCodeRefused = true;
   }
 
-  // The depth pass stops at the first level too deep, and says why it did
-  // not read to the end.
+  // The scan stops at the first fault, and says why it did not read to the
+  // end.
   const TReplyScan Scan = ScanReply(Body);
-  FUZZ_CHECK(Scan.Depth <= MaxReplyDepth + 1);
-  FUZZ_CHECK(Scan.TooDeep == (Scan.Depth > MaxReplyDepth));
-  FUZZ_CHECK(Scan.Complete == (!Scan.TooDeep && Scan.Error.isEmpty()));
+  CheckLimits(Body, TReplyLimits{});
+  CheckLimits(Body, TReplyLimits{3, 12, 2});
   QDomDocument Document;
   const bool Refused =
       Refuses(Body, [&Document](const QByteArray &Bytes) { ReadReplyDocument(Bytes, Document); });
-  if (!Scan.Complete) FUZZ_CHECK(Refused);
-  if (!Refused) FUZZ_CHECK(TreeDepth(Document) <= MaxReplyDepth);
   // Every reader refuses what the tree is not built from.
   FUZZ_CHECK(GeoCodeRefused == Refused && ElevationRefused == Refused && ZoneRefused == Refused);
+
+  // The bytes' attributes bound the reader's, and a declaration that the
+  // reader meets was refused before the reader began.
+  const TReaderCounts Reader = CountReader(Body);
+  if (Scan.Fault != TReplyFault::NotUtf8 && Scan.MarkupEnd == Body.size())
+    FUZZ_CHECK(Reader.Attributes <= Scan.Attributes);
+  if (Reader.DocumentType)
+    FUZZ_CHECK(Scan.Fault == TReplyFault::NotUtf8 || Scan.Fault == TReplyFault::DocumentType);
 
   // The document element and 32 more levels around whatever came, and the
   // same levels after it: whatever the bytes hold (a prefix that is not

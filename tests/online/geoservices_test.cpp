@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
@@ -31,8 +32,6 @@ const TPlace Paris{"Paris, France", "48.856614", "2.3522219"};
 const TPlace Lima{"Lima, Peru", "-12.0463731", "-77.042754"};
 
 std::string Utf8(const char *Text) { return std::string(Text); }
-
-constexpr qsizetype MiB4 = 4 << 20;
 
 // The reply made exactly Size bytes long by blanks before its end.
 QByteArray Padded(const QByteArray &Xml, qsizetype Size) {
@@ -332,9 +331,9 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
        {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
       {"content that does not decode", {Undecodable}, "The reply of the map service could not be read."},
-      {"4 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1))}, "too large"},
-      {"4 MiB and a byte, chunked",
-       {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4 + 1), TReply::TBody::Chunked, {}}},
+      {"1 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MaxReplyBytes + 1))}, "too large"},
+      {"1 MiB and a byte, chunked",
+       {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MaxReplyBytes + 1), TReply::TBody::Chunked, {}}},
        "too large"},
   };
   for (const TCase &Case : Cases) {
@@ -362,12 +361,12 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
   // A body of exactly the limit is read, with or without its length.
   Config.Network.TimeoutMs = 60000;
   for (const TReply::TBody Mode : {TReply::TBody::WithLength, TReply::TBody::Chunked}) {
-    Server.RouteOthers(TReply{200, Padded(GeoCodeXml("OK", {Rome}), MiB4), Mode, {}});
+    Server.RouteOthers(TReply{200, Padded(GeoCodeXml("OK", {Rome}), MaxReplyBytes), Mode, {}});
     TGCodeArray Results;
     try {
       Results = GetGeoCode(QStringLiteral("Rome"), Config);
     } catch (const EGeoServiceError &E) {
-      ADD_FAILURE() << "4 MiB refused: " << E.what();
+      ADD_FAILURE() << "1 MiB refused: " << E.what();
     }
     ASSERT_EQ(Results.size(), 1u);
     EXPECT_EQ(Results[0].Lat, "41.9027835");
@@ -379,32 +378,108 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
 
-TEST_F(GeoServices, DeeplyNestedRepliesAreRefusedAtOnce) {
-  // The depth pass reads a reply as the tree would and stops at the first
-  // element below level 32 (the document element is level 1): what it read
-  // bounds its work, and a reply it refuses gets no tree. The cheap rows come
-  // first, so that a missing check fails on them before the huge ones are read.
+TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
+  // The scan stops at the first fault: what it read bounds its work, and a
+  // reply it refuses gets no tree. A document type declaration and the
+  // attributes are found on the bytes, before the reader reads the tag that
+  // holds them (it has read no element then); a node beyond the budget or an
+  // element below level 32 (the document element is level 1) stops the
+  // reader at that node. The cheap rows of each bound come first, so that a
+  // missing check fails on them before the huge ones are read.
   const char *const TooDeep = "The reply of the map service is nested more than 32 levels deep.";
+  const char *const DocumentType = "The reply of the map service has a document type declaration.";
+  const char *const TooManyAttributes = "The reply of the map service has more than 500 attributes.";
+  const char *const TooManyNodes =
+      "The reply of the map service has more than 20000 elements, texts and comments.";
+  const char *const NotUtf8 = "The reply of the map service is not in UTF-8.";
+  const QByteArray Head = "<GeocodeResponse><status>OK</status>"; // three nodes
+  const QByteArray Tail = "</GeocodeResponse>";
+  // N tags with one attribute each, and one tag with N attributes.
+  const auto Attributes = [&](int N) { return Head + QByteArray("<a b=''/>").repeated(N) + Tail; };
+  const auto OneTag = [&](int N) {
+    QByteArray Xml = Head + "<a";
+    for (int I = 0; I < N; ++I) Xml += " a" + QByteArray::number(I) + "=\"\"";
+    return Xml + "/>" + Tail;
+  };
+  const QByteArray ManyAttributes = OneTag(100000);
+  const QByteArray Entity =
+      "<!DOCTYPE GeocodeResponse [<!ENTITY e \"" + QByteArray("<a/>").repeated(1000) + "\">]>";
+  const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- <!DOCTYPE x> -->\n";
+  QStringEncoder Utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
   struct TCase {
     const char *Name;
     QByteArray Body;
-    const char *Refusal; // empty: accepted
-    int Depth;           // the deepest level the pass reached
-    qint64 Elements;     // the start tags it read
+    const char *Refusal;      // empty: accepted
+    int Depth;                // the deepest level the reader reached
+    qint64 Elements;          // the start tags it read
+    qint64 Nodes;             // the nodes it read
+    qint64 Attributes;        // the attributes the byte pass found
+    qsizetype MarkupEnd = -1; // where the byte pass stopped; -1: at the end
   };
   const TCase Cases[] = {
-      {"32 levels", Nested("GeocodeResponse", "result", 31), "", 32, 33},
-      {"33 levels", Nested("GeocodeResponse", "result", 32), TooDeep, 33, 34},
+      {"32 levels", Nested("GeocodeResponse", "result", 31), "", 32, 33, 35, 0},
+      {"33 levels", Nested("GeocodeResponse", "result", 32), TooDeep, 33, 34, 34, 0},
       {"32 levels after a prefix that is not declared", Nested("GeocodeResponse", "result", 31, "<p:x/>"), "",
-       32, 34},
+       32, 34, 36, 0},
       {"33 levels after a prefix that is not declared", Nested("GeocodeResponse", "result", 32, "<p:x/>"),
-       TooDeep, 33, 35},
+       TooDeep, 33, 35, 35, 0},
       // Not well-formed and too deep: the depth is what is reported.
-      {"unclosed and too deep", QByteArray("<a>").repeated(40), TooDeep, 33, 33},
-      {"unclosed within the limit", QByteArray("<a>").repeated(32), "not XML", 32, 32},
+      {"unclosed and too deep", QByteArray("<a>").repeated(40), TooDeep, 33, 33, 32, 0},
+      {"unclosed within the limit", QByteArray("<a>").repeated(32), "not XML", 32, 32, 32, 0},
       {"50,000 levels after a prefix that is not declared",
-       Nested("GeocodeResponse", "result", 50000, "<p:x/>"), TooDeep, 33, 35},
-      {"half a million levels", Nested("GeocodeResponse", "result", 500000), TooDeep, 33, 34},
+       Nested("GeocodeResponse", "result", 50000, "<p:x/>"), TooDeep, 33, 35, 35, 0},
+      {"half a million levels", Nested("GeocodeResponse", "result", 500000), TooDeep, 33, 34, 34, 0},
+
+      // A document type declaration is refused before anything in it is
+      // expanded; the same text in a comment, in character data or in a
+      // processing instruction is none.
+      {"a declaration after a comment", Declaration + Entity + Head + Tail, DocumentType, 0, 0, 0, 0,
+       Declaration.size()},
+      {"a DTD entity of 1,000 empty elements, used 10,000 times",
+       Entity + Head + QByteArray("&e;").repeated(10000) + Tail, DocumentType, 0, 0, 0, 0, 0},
+      {"an ATTLIST default on a million empty elements",
+       "<!DOCTYPE GeocodeResponse [<!ATTLIST a b CDATA \"c\">]>" + Head +
+           QByteArray("<a/>").repeated(1000000) + Tail,
+       DocumentType, 0, 0, 0, 0, 0},
+      {"a declaration in a comment, character data and a processing instruction",
+       Declaration + Head + "<a><![CDATA[<!DOCTYPE x>]]></a><?p <!DOCTYPE x>?>" + Tail, "", 2, 3, 7, 0},
+
+      // The attributes of all tags together. A "=" or ">" in a value, a
+      // text or a comment is not one.
+      {"500 attributes in 500 tags", Attributes(500), "", 2, 502, 503, 500},
+      {"501 attributes in 501 tags", Attributes(501), TooManyAttributes, 0, 0, 0, 501,
+       Head.size() + 500 * 9 + 4},
+      {"500 attributes on one element", OneTag(500), "", 2, 3, 4, 500},
+      {"100,000 attributes on one element", ManyAttributes, TooManyAttributes, 0, 0, 0, 501,
+       ManyAttributes.indexOf(" a500=") + 5},
+      {"signs in values, texts and comments",
+       Head + "<a b=\"x>y\" c='1=2=3' d=\"'\">=><!-- = --></a><?p a=b?>" + Tail, "", 2, 3, 7, 3},
+
+      // The nodes: elements, texts, comments and processing instructions,
+      // but not the whitespace between elements.
+      {"20,000 nodes", Head + QByteArray("<a/>").repeated(19997) + Tail, "", 2, 19999, 20000, 0},
+      {"20,000 nodes between blanks", Head + QByteArray("\n <a/>").repeated(19997) + "\n" + Tail, "", 2,
+       19999, 20000, 0},
+      {"20,001 nodes", Head + QByteArray("<a/>").repeated(19998) + Tail, TooManyNodes, 2, 20000, 20001, 0},
+      {"a million empty siblings", Head + QByteArray("<a/>").repeated(1000000) + Tail, TooManyNodes, 2, 20000,
+       20001, 0},
+      {"texts between elements", Head + QByteArray("<a/>x").repeated(100000) + Tail, TooManyNodes, 2, 10001,
+       20001, 0},
+      {"comments", Head + QByteArray("<!---->").repeated(100000) + Tail, TooManyNodes, 2, 2, 20001, 0},
+      {"processing instructions", Head + QByteArray("<?a?>").repeated(100000) + Tail, TooManyNodes, 2, 2,
+       20001, 0},
+      {"character data", Head + QByteArray("<![CDATA[ ]]><a/>").repeated(100000) + Tail, TooManyNodes, 2,
+       10001, 20001, 0},
+
+      // The services send UTF-8: in another encoding the bytes would not be
+      // the markup they look like.
+      {"UTF-16", Utf16(QString::fromUtf8(Head + Tail)), NotUtf8, 0, 0, 0, 0, 0},
+      {"Latin-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?>" + Head + Tail, NotUtf8, 0, 0, 0, 0,
+       0},
+      {"UTF-7 declared, with a declaration",
+       "<?xml version='1.0' encoding='UTF-7'?>+ADw-!DOCTYPE a+AD4-" + Head + Tail, NotUtf8, 0, 0, 0, 0, 0},
+      {"utf-8 declared, with a byte order mark",
+       "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>" + Head + Tail, "", 2, 2, 3, 0},
   };
   using TReader = std::function<void(const QByteArray &)>;
   const std::pair<const char *, TReader> Readers[] = {
@@ -417,8 +492,10 @@ TEST_F(GeoServices, DeeplyNestedRepliesAreRefusedAtOnce) {
     const TReplyScan Scan = ScanReply(Case.Body);
     ASSERT_EQ(Scan.Depth, Case.Depth);
     ASSERT_EQ(Scan.Elements, Case.Elements);
-    ASSERT_EQ(Scan.TooDeep, QByteArray(Case.Refusal) == TooDeep);
-    ASSERT_EQ(Scan.Complete, QByteArray(Case.Refusal).isEmpty());
+    ASSERT_EQ(Scan.Nodes, Case.Nodes);
+    ASSERT_EQ(Scan.Attributes, Case.Attributes);
+    ASSERT_EQ(Scan.MarkupEnd, Case.MarkupEnd < 0 ? Case.Body.size() : Case.MarkupEnd);
+    ASSERT_EQ(Scan.Fault == TReplyFault::None, QByteArray(Case.Refusal).isEmpty());
     for (const auto &[Name, Read] : Readers) {
       SCOPED_TRACE(Name);
       QString Message;
@@ -439,12 +516,14 @@ TEST_F(GeoServices, DeeplyNestedRepliesAreRefusedAtOnce) {
   EXPECT_EQ(Reply.Results.size(), 1u);
 
   // Through a request: the error, no notice.
-  Server.RouteOthers(TReply::Ok(Nested("GeocodeResponse", "result", 50000, "<p:x/>")));
-  try {
-    GetGeoCode(QStringLiteral("Rome"), Config);
-    ADD_FAILURE() << "no error";
-  } catch (const EGeoServiceError &E) {
-    EXPECT_EQ(E.Message(), QString::fromLatin1(TooDeep));
+  for (const QByteArray &Body : {Nested("GeocodeResponse", "result", 50000, "<p:x/>"), ManyAttributes}) {
+    Server.RouteOthers(TReply::Ok(Body));
+    try {
+      GetGeoCode(QStringLiteral("Rome"), Config);
+      ADD_FAILURE() << "no error";
+    } catch (const EGeoServiceError &E) {
+      EXPECT_EQ(E.Message(), QString::fromLatin1(Body == ManyAttributes ? TooManyAttributes : TooDeep));
+    }
   }
   EXPECT_TRUE(Recorder.Messages.isEmpty());
 }
