@@ -327,6 +327,21 @@ protected:
     XSync(FDisplay, False);
   }
 
+  // "Setup" from the menu of the clock at the screen's top-right corner
+  // ("Show", "Send to System Tray", "Setup", "Exit": from the bottom, the
+  // second entry); the setup window, once it takes the keys.
+  void OpenSetup(Window &setup) {
+    const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
+    Click(screenWidth - 150, 150, Button3);
+    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
+    Key(XK_Up);
+    Key(XK_Up);
+    Key(XK_Return);
+    setup = WaitForWindow(SetupTitle);
+    ASSERT_NE(setup, 0u) << "the setup window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
+  }
+
   // Every file under the test's folders with its bytes and time of change.
   std::map<std::string, std::string> Files() {
     std::map<std::string, std::string> files;
@@ -435,20 +450,12 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear";
     ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
-    // The clock's menu: "Show", "Send to System Tray", "Setup", "Exit".
-    // From the bottom, the second entry is "Setup".
-    Click(screenWidth - 150, 150, Button3);
-    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
-    Key(XK_Up);
-    Key(XK_Up);
-    Key(XK_Return);
-    const Window setup = WaitForWindow(SetupTitle);
-    ASSERT_NE(setup, 0u) << "the setup window did not appear";
+    Window setup = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSetup(setup));
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(FDisplay, setup, &a));
     EXPECT_EQ(a.width, 502);
     EXPECT_EQ(a.height, 551);
-    ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
     // Typing starts in the place field; the latitude is next but one.
     Key(XK_Tab);
     Key(XK_Tab);
@@ -519,15 +526,8 @@ TEST_F(X11ProgramTest, AnEndSignalSavesWhatTheClockHoldsAndEndsIt) {
     EXPECT_FALSE(fs::exists(leftover));
     for (const std::string &name : kept) EXPECT_EQ(ReadFile(folder / name), name);
     ASSERT_TRUE(WaitFor([&] { return Place(w) == std::make_pair(screenWidth - 300, 0); }, 10));
-    // "Setup" from the clock's menu (see above).
-    Click(screenWidth - 150, 150, Button3);
-    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
-    Key(XK_Up);
-    Key(XK_Up);
-    Key(XK_Return);
-    const Window setup = WaitForWindow(SetupTitle);
-    ASSERT_NE(setup, 0u) << "the setup window did not appear";
-    ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
+    Window setup = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSetup(setup));
     // From the "Setup" page on over "Help", "About" and "Info" to
     // "Alarms", whose first box, Saturn's, takes the keys; Space unticks it.
     for (int i = 0; i < 4; ++i) KeyWith({XK_Control_L}, XK_Tab);
