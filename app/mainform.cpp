@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/autostart.h"
+#include "app/mottodownload.h"
 #include "app/onlineservices.h"
 #include "app/services.h"
 #include "app/setupform.h"
@@ -87,9 +88,8 @@ private:
 } // namespace
 
 QStringList KeptFileNames() {
-  return {SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat")), MottoStoreFileName(),
-          SettingsFolderFile(QStringLiteral("Quillane.mot")),
-          SettingsFolderFile(ApplicationTitle() + QStringLiteral(".ver")), AutostartEntryPath()};
+  return {SettingsFileName(), MottoStoreFileName(), DownloadedMottoFileName(), VersionFileName(),
+          AutostartEntryPath()};
 }
 
 TMainForm::TMainForm(QWidget *parent)

@@ -21,6 +21,8 @@ QString MottosAddedMessage(int Count) {
 
 QString NoMottosMessage() { return QStringLiteral("No Mottos to download at this time."); }
 
+QString DownloadedMottoFileName() { return SettingsFolderFile(QStringLiteral("Quillane.mot")); }
+
 int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction &Download) {
   struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -30,7 +32,7 @@ int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction 
   QString fileError;
   {
     BusyCursor busy;
-    const QString destination = SettingsFolderFile(QStringLiteral("Quillane.mot"));
+    const QString destination = DownloadedMottoFileName();
     if (!destination.isEmpty() && QDir().mkpath(QFileInfo(destination).absolutePath())) {
       bool ok = false;
       try {

@@ -19,6 +19,10 @@ using TDownloadFunction = std::function<bool(const QString &URL, const QString &
 // download failed. Download defaults to the program's DownloadFile.
 int DownloadMottos(TMottoLists &Lists, QWidget *Parent, const TDownloadFunction &Download = {});
 
+// Where DownloadMottos puts the motto file: Quillane.mot in the settings
+// folder; empty when no data folder is known.
+QString DownloadedMottoFileName();
+
 // The messages of DownloadMottos.
 QString MottosAddedMessage(int Count);
 QString NoMottosMessage();

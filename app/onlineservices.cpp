@@ -18,6 +18,6 @@ void UnrouteOnlineMessages() { SetOnlineMessageSink({}); }
 
 void LoadMapApiKey() {
   TGeoServiceConfig Config = DefaultGeoServiceConfig();
-  Config.ApiKey = ReadMapApiKey(SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat")));
+  Config.ApiKey = ReadMapApiKey(SettingsFileName());
   SetDefaultGeoServiceConfig(Config);
 }

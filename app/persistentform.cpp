@@ -75,6 +75,10 @@ QString SettingsFolderFile(const QString &name) {
   return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
+QString SettingsFileName() { return SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat")); }
+
+QString VersionFileName() { return SettingsFolderFile(ApplicationTitle() + QStringLiteral(".ver")); }
+
 // ------------------------------------------------------ property texts
 
 namespace {
@@ -413,7 +417,7 @@ TPersistentForm::TPersistentForm(const QString &Name, QWidget *parent, Qt::Windo
     : QWidget(parent, flags) {
   setObjectName(Name);
   SortPersistentProperties();
-  FIniFileName = SettingsFolderFile(ApplicationTitle() + QStringLiteral(".dat"));
+  FIniFileName = SettingsFileName();
   FSection = Name;
 }
 

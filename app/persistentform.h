@@ -42,6 +42,12 @@ QString ApplicationTitle();
 QString SettingsFolder();
 // A file in the settings folder, or empty when no data folder is known.
 QString SettingsFolderFile(const QString &name);
+// The settings file: <settings folder>/<title>.dat; empty when no data
+// folder is known.
+QString SettingsFileName();
+// The version file of the update check: <settings folder>/<title>.ver;
+// empty when no data folder is known.
+QString VersionFileName();
 
 // Text of a property value as stored in the settings file; empty for kinds
 // that are never stored (enumerations, sets, unknown types) and for values

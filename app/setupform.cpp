@@ -954,7 +954,7 @@ void TSetupForm::BitBtn1Click() {
   if (!UpdateCheck->isChecked()) return;
   // One check at a time: a press while one runs waits for its answer.
   if (WebUpgrade->RunningChecks() > 0) return;
-  const QString versionFile = SettingsFolderFile(ApplicationTitle() + QStringLiteral(".ver"));
+  const QString versionFile = VersionFileName();
   if (!versionFile.isEmpty() && QDir().mkpath(QFileInfo(versionFile).absolutePath()))
     WebUpgrade->setTempFile(versionFile);
   WebUpgrade->CheckForUpdate();

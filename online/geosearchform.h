@@ -66,9 +66,8 @@ public:
   }
   // The part of the limit kept for reading the last reply: a request's waits
   // end this long before the limit, and no request starts with less left.
-  // Reading the largest reply that a request takes (4 MiB of the most costly
-  // markup) needs about this long on a desktop machine, a usual reply far
-  // less.
+  // Reading a reply is bounded by its size (MaxReplyBytes) and takes a
+  // moment; the reserve leaves room for a slow or busy machine.
   static constexpr int ReadingReserveMs = 2000;
   // The notice of a lookup that ran out of its time limit.
   static QString TimeLimitText(int LimitMs);

@@ -52,8 +52,8 @@ void RemoveIfAbandoned(const QString &Path) {
   const QByteArray path = QFile::encodeName(Path);
   struct stat before {};
   if (::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode)) return;
-  int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A lock does not depend on how the file was opened.
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened {
   }, now{};
