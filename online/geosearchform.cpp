@@ -162,7 +162,8 @@ public:
   // Whether the last step ran out of the lookup's time rather than its own:
   // the wait that ended it was cut to the time left.
   bool RanOut(const EGeoServiceError &E) const {
-    return (E.Wait() == TGeoWait::Request && FRequestCut) || (E.Wait() == TGeoWait::Deadline && FDeadlineCut);
+    return (E.Wait() == TNetworkWait::TimeOut && FRequestCut) ||
+           (E.Wait() == TNetworkWait::Deadline && FDeadlineCut);
   }
   // Whether a probe that found nothing was cut short by the lookup's time.
   bool ProbeRanOut() const { return FProbeCut && Left() <= TGeoSearchForm::ReadingReserveMs; }

@@ -658,14 +658,14 @@ TEST_F(GeoLookup, AWaitOfNoTimeAsksNothing) {
   struct TCase {
     const char *Name;
     int ProbeMs, TimeoutMs, DeadlineMs;
-    TGeoWait Expired; // of the geocoding request
+    TNetworkWait Expired; // of the geocoding request
   };
   const TCase Cases[] = {
-      {"no time for the probe", 0, 10000, 60000, TGeoWait::None},
-      {"less than none for the probe", -1, 10000, 60000, TGeoWait::None},
-      {"no time for the request", 2000, 0, 60000, TGeoWait::Request},
-      {"less than none for the request", 2000, -5, 60000, TGeoWait::Request},
-      {"no time for the whole request", 2000, 10000, 0, TGeoWait::Deadline},
+      {"no time for the probe", 0, 10000, 60000, TNetworkWait::None},
+      {"less than none for the probe", -1, 10000, 60000, TNetworkWait::None},
+      {"no time for the request", 2000, 0, 60000, TNetworkWait::TimeOut},
+      {"less than none for the request", 2000, -5, 60000, TNetworkWait::TimeOut},
+      {"no time for the whole request", 2000, 10000, 0, TNetworkWait::Deadline},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -677,14 +677,14 @@ TEST_F(GeoLookup, AWaitOfNoTimeAsksNothing) {
     EXPECT_EQ(CheckConnection(QStringLiteral("maps.example.test"), Config), Case.ProbeMs > 0);
     EXPECT_EQ(Dns.Queries().size(), Queries + (Case.ProbeMs > 0 ? 1 : 0));
     const qsizetype Requests = Server.Requests().size();
-    TGeoWait Expired = TGeoWait::None;
+    TNetworkWait Expired = TNetworkWait::None;
     try {
       GetGeoCode(QStringLiteral("Rome"), Config);
     } catch (const EGeoServiceError &E) {
       Expired = E.Wait();
     }
     EXPECT_EQ(Expired, Case.Expired);
-    EXPECT_EQ(Server.Requests().size(), Requests + (Case.Expired == TGeoWait::None ? 1 : 0));
+    EXPECT_EQ(Server.Requests().size(), Requests + (Case.Expired == TNetworkWait::None ? 1 : 0));
   }
 }
 
