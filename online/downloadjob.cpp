@@ -62,17 +62,20 @@ QByteArray ProgramFileName() {
 TDownloadJob::TDownloadJob(TMode Mode, const QString &URL, const QString &FileName,
                            const TNetworkSettings &Settings, QObject *Parent)
     : QObject(Parent), FMode(Mode), FURL(URL), FFileName(FileName), FSettings(Settings) {
-  // A limit of 0 or less is no time at all (Start), never a default one.
-  FSilence.setSingleShot(true);
-  FSilence.setInterval(std::max(FSettings.TimeoutMs, 1));
-  connect(&FSilence, &QTimer::timeout, this, [this] { Expire(TLimit::TimeOut); });
-  FDeadline.setSingleShot(true);
-  FDeadline.setInterval(std::max(FSettings.DeadlineMs, 1));
-  connect(&FDeadline, &QTimer::timeout, this, [this] { Expire(TLimit::Deadline); });
+  // A wait of 0 or less is no time at all (Start), never a default one.
+  const auto Prepare = [this](QTimer &Timer, int Ms, TNetworkWait Wait) {
+    Timer.setSingleShot(true);
+    Timer.setInterval(std::max(Ms, 1));
+    connect(&Timer, &QTimer::timeout, this, [this, Wait] { Expire(Wait); });
+  };
+  Prepare(FSilence, FSettings.TimeoutMs, TNetworkWait::TimeOut);
+  Prepare(FTransfer, FSettings.TimeoutMs, TNetworkWait::TimeOut);
+  Prepare(FDeadline, FSettings.DeadlineMs, TNetworkWait::Deadline);
 }
 
 TDownloadJob::~TDownloadJob() {
   FSilence.stop();
+  FTransfer.stop();
   FDeadline.stop();
   if (FReply) FReply->disconnect(this);
   // The manager, a child of this job, deletes the reply, which stops its
@@ -88,7 +91,7 @@ void TDownloadJob::Start() {
     return;
   }
   if (FSettings.TimeoutMs <= 0 || FSettings.DeadlineMs <= 0) {
-    Expire(FSettings.TimeoutMs <= 0 ? TLimit::TimeOut : TLimit::Deadline);
+    Expire(FSettings.TimeoutMs <= 0 ? TNetworkWait::TimeOut : TNetworkWait::Deadline);
     return;
   }
   FManager = new QNetworkAccessManager(this);
@@ -161,8 +164,8 @@ void TDownloadJob::SendFetch() {
   QNetworkReply *Reply = Get(FHeaders, FMaxRedirects);
   connect(Reply, &QNetworkReply::readyRead, this, [this] { FetchData(); });
   connect(Reply, &QNetworkReply::finished, this, [this] { FetchFinished(); });
-  // The whole transfer, redirections included, has this long.
-  FSilence.start();
+  // The whole transfer, redirections included.
+  FTransfer.start();
 }
 
 void TDownloadJob::FetchData() {
@@ -204,9 +207,7 @@ void TDownloadJob::FetchFinished() {
 }
 
 void TDownloadJob::Activity() {
-  // A fetch has a deadline for the whole transfer; the others time out only
-  // when the network stays silent.
-  if (!FDone && FMode != TMode::Fetch) FSilence.start();
+  if (!FDone) FSilence.start();
 }
 
 void TDownloadJob::ProbeHeaders() {
@@ -338,9 +339,9 @@ void TDownloadJob::FailFile(const QString &Reason) {
   Fail(TFailure::File);
 }
 
-void TDownloadJob::Expire(TLimit Limit) {
+void TDownloadJob::Expire(TNetworkWait Wait) {
   if (FDone) return;
-  FExpired = Limit;
+  FExpired = Wait;
   Fail(TFailure::TimedOut);
 }
 
@@ -356,6 +357,7 @@ void TDownloadJob::Complete(bool Ok) {
   if (!Ok && FFailure == TFailure::None) FFailure = TFailure::Other;
   if (!Ok && FMode == TMode::Fetch) FBody.clear();
   FSilence.stop();
+  FTransfer.stop();
   FDeadline.stop();
   DropReply();
   // An unfinished file is removed; the old one stays.

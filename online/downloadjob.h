@@ -26,8 +26,8 @@ public:
   enum class TFailure {
     None,
     Address,    // not an http or https address with a host
-    TimedOut,   // silence (Probe, Download), the whole transfer (Fetch) or the
-                // whole job (deadline) too long, or no time given (ExpiredLimit())
+    TimedOut,   // a wait of the settings ran out, or no time was given
+                // (ExpiredWait()), or the network layer's own time-out
     Connection, // refused, unreachable, cut, redirection refused
     Tls,        // the secure connection could not be made (certificate included)
     Status,     // an HTTP status that does not count as success
@@ -35,13 +35,6 @@ public:
     Unreadable, // a fetched body that could not be decoded (its content encoding)
     File,       // the file of a download could not be written (FileError())
     Other,      // an unknown status
-  };
-
-  // Which of the job's own limits ended it.
-  enum class TLimit {
-    None,     // neither (the network layer may still report a time-out)
-    TimeOut,  // the settings' time-out
-    Deadline, // the settings' deadline
   };
 
   // Probe: asks URL for its status only. Download: probes URL, then copies
@@ -86,8 +79,9 @@ public:
   QString FileError() const { return FFileError; }
   // The last HTTP status seen (0 for none).
   int HttpStatus() const { return FHttpStatus; }
-  // Which of its own limits ended a job that timed out.
-  TLimit ExpiredLimit() const { return FExpired; }
+  // Which wait of the settings ended a job that timed out: None for the
+  // network layer's own time-out.
+  TNetworkWait ExpiredWait() const { return FExpired; }
 
 signals:
   void Finished(bool Ok);
@@ -112,7 +106,7 @@ private:
   void Activity();
   void Complete(bool Ok);
   void Fail(TFailure Failure);
-  void Expire(TLimit Limit);
+  void Expire(TNetworkWait Wait);
   void FailFile(const QString &Reason);
   void DropReply();
 
@@ -124,7 +118,12 @@ private:
 
   QNetworkAccessManager *FManager = nullptr;
   QPointer<QNetworkReply> FReply;
+  // The settings' time-out: how long a probe or download may stay silent
+  // (restarted by each sign of activity), and how long the whole transfer
+  // of a fetch may take.
   QTimer FSilence;
+  QTimer FTransfer;
+  // The settings' deadline: how long the whole job may take.
   QTimer FDeadline;
   qint64 FMaxBytes = 0;
   std::unique_ptr<TSaveFile> FFile;
@@ -138,5 +137,5 @@ private:
   TFailure FFailure = TFailure::None;
   QString FFileError;
   int FHttpStatus = 0;
-  TLimit FExpired = TLimit::None;
+  TNetworkWait FExpired = TNetworkWait::None;
 };

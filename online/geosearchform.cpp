@@ -132,6 +132,35 @@ QString Utf8(const std::string &Text) {
 // A lookup that has no time left for its next step.
 struct ETimeSpent {};
 
+class TLookupTime;
+
+// One step of a lookup (the probe or a request): its configuration, each
+// wait of which that was longer than the time left for the step cut to it,
+// and whether it ran out of the lookup's time rather than its own.
+class TLookupStep {
+public:
+  const TGeoServiceConfig Config;
+
+  // Whether the wait that ended the request was one cut to the lookup's time.
+  bool RanOut(const EGeoServiceError &E) const {
+    return (E.Wait() == TNetworkWait::TimeOut && FRequestCut) ||
+           (E.Wait() == TNetworkWait::Deadline && FDeadlineCut);
+  }
+  // Whether a probe that found nothing was cut short by the lookup's time.
+  bool ProbeRanOut() const;
+
+private:
+  friend class TLookupTime;
+  TLookupStep(const TLookupTime &Time, const TGeoServiceConfig &Cut, bool ProbeCut, bool RequestCut,
+              bool DeadlineCut)
+      : Config(Cut), FTime(Time), FProbeCut(ProbeCut), FRequestCut(RequestCut), FDeadlineCut(DeadlineCut) {}
+
+  const TLookupTime &FTime;
+  const bool FProbeCut;
+  const bool FRequestCut;
+  const bool FDeadlineCut;
+};
+
 // The time that a lookup has, counted on its clock. Each of its steps waits
 // no longer than is left of it less the reading reserve, so that the reply
 // that comes last is read within the limit too; no step starts once that is
@@ -142,30 +171,37 @@ public:
   TLookupTime(TGeoSearchForm::TClock Clock, int LimitMs)
       : FClock(std::move(Clock)), FLimitMs(LimitMs), FStart(FClock()) {}
 
-  // What is left of the limit.
-  qint64 Left() const { return FLimitMs - (FClock() - FStart - FUncounted); }
+  // What is left of the limit for a step: the time left less the reading
+  // reserve.
+  qint64 LeftForStep() const {
+    return FLimitMs - (FClock() - FStart - FUncounted) - TGeoSearchForm::ReadingReserveMs;
+  }
 
-  // The configuration of the next step, every wait of it that is longer
-  // than the time left for a step cut to it. Raises ETimeSpent when no time
-  // is left for a step: a cut wait is never 0 or less.
-  TGeoServiceConfig Step(const TGeoServiceConfig &Config) {
-    const qint64 ForStep = Left() - TGeoSearchForm::ReadingReserveMs;
+  // The next step of Config. Raises ETimeSpent when no time is left for a
+  // step: a cut wait is never 0 or less.
+  TLookupStep Step(const TGeoServiceConfig &Config) const {
+    const qint64 ForStep = LeftForStep();
     if (ForStep <= 0) throw ETimeSpent();
     const int LeftMs = int(std::min<qint64>(ForStep, std::numeric_limits<int>::max()));
     TGeoServiceConfig Cut = Config;
-    FProbeCut = CutWait(Cut.ProbeTimeoutMs, LeftMs);
-    FRequestCut = CutWait(Cut.Network.TimeoutMs, LeftMs);
-    FDeadlineCut = CutWait(Cut.Network.DeadlineMs, LeftMs);
-    return Cut;
+    const bool ProbeCut = CutWait(Cut.ProbeTimeoutMs, LeftMs);
+    const bool RequestCut = CutWait(Cut.Network.TimeoutMs, LeftMs);
+    const bool DeadlineCut = CutWait(Cut.Network.DeadlineMs, LeftMs);
+    return TLookupStep(*this, Cut, ProbeCut, RequestCut, DeadlineCut);
   }
 
-  // Whether the last step ran out of the lookup's time rather than its own:
-  // the wait that ended it was cut to the time left.
-  bool RanOut(const EGeoServiceError &E) const {
-    return (E.Wait() == TGeoWait::Request && FRequestCut) || (E.Wait() == TGeoWait::Deadline && FDeadlineCut);
+  // Runs one request (a call with the step's configuration), raising
+  // ETimeSpent in place of its error when it ran out of the lookup's time.
+  template <typename TRequest>
+  auto Ask(const TGeoServiceConfig &Config, TRequest &&Request) const {
+    const TLookupStep Next = Step(Config);
+    try {
+      return Request(Next.Config);
+    } catch (const EGeoServiceError &E) {
+      if (Next.RanOut(E)) throw ETimeSpent();
+      throw;
+    }
   }
-  // Whether a probe that found nothing was cut short by the lookup's time.
-  bool ProbeRanOut() const { return FProbeCut && Left() <= TGeoSearchForm::ReadingReserveMs; }
 
   // Shows a notice of the lookup; the time it waits for the user is not
   // the service's and does not count.
@@ -186,10 +222,9 @@ private:
   const qint64 FLimitMs;
   const qint64 FStart;
   qint64 FUncounted = 0;
-  bool FProbeCut = false;
-  bool FRequestCut = false;
-  bool FDeadlineCut = false;
 };
+
+bool TLookupStep::ProbeRanOut() const { return FProbeCut && FTime.LeftForStep() <= 0; }
 
 } // namespace
 
@@ -308,13 +343,15 @@ void TGeoSearchForm::RunLookup() {
   SGG->setRowCount(0);
   TLookupTime Time(FClock, FLookupTimeLimitMs);
   try {
-    if (!CheckConnection(QUrl(FConfig.BaseURL).host(), Time.Step(FConfig))) {
+    const TLookupStep Probe = Time.Step(FConfig);
+    if (!CheckConnection(QUrl(FConfig.BaseURL).host(), Probe.Config)) {
       // A probe that the lookup's time cut short found no missing connection.
       FNotice =
-          Time.ProbeRanOut() ? TimeLimitText(FLookupTimeLimitMs) : QStringLiteral("No connection available");
+          Probe.ProbeRanOut() ? TimeLimitText(FLookupTimeLimitMs) : QStringLiteral("No connection available");
       return;
     }
-    TGeoCodeReply Found = RequestGeoCode(SearchText, Time.Step(FConfig));
+    TGeoCodeReply Found = Time.Ask(
+        FConfig, [this](const TGeoServiceConfig &Config) { return RequestGeoCode(SearchText, Config); });
     Results = std::move(Found.Results);
     SGG->setRowCount(0);
     if (Found.Status != QLatin1String("OK")) Time.ShowNotice(this, GeoCodeNotice(Found.Status));
@@ -322,17 +359,17 @@ void TGeoSearchForm::RunLookup() {
       // A place without a position cannot be taken: it is not offered.
       if (!HasCoordinates(Result)) continue;
       const QString LatLng = ResultLatLng(Result);
-      Elevation = ElevationText(GetElevation(LatLng, Time.Step(FConfig)));
-      const TTimeZoneReply Zone = RequestTimeZone(LatLng, ReferenceTimestamp, Time.Step(FConfig));
+      Elevation = ElevationText(Time.Ask(
+          FConfig, [&LatLng](const TGeoServiceConfig &Config) { return GetElevation(LatLng, Config); }));
+      const TTimeZoneReply Zone = Time.Ask(FConfig, [this, &LatLng](const TGeoServiceConfig &Config) {
+        return RequestTimeZone(LatLng, ReferenceTimestamp, Config);
+      });
       if (Zone.Status != QLatin1String("OK")) Time.ShowNotice(this, TimeZoneNotice(Zone.Status));
       TimeZoneInfo = Zone.Zone;
       AddRow(RowTexts(Result, Elevation, TimeZoneInfo, ReferenceDate));
     }
   } catch (const ETimeSpent &) {
     // The place being asked for is not complete; the rows before it stay.
-    FNotice = TimeLimitText(FLookupTimeLimitMs);
-  } catch (const EGeoServiceError &E) {
-    if (!Time.RanOut(E)) throw;
     FNotice = TimeLimitText(FLookupTimeLimitMs);
   }
 }

@@ -60,17 +60,17 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
   switch (Job.Failure()) {
     case TDownloadJob::TFailure::Address:
       throw EGeoServiceError(QStringLiteral("The address of the map service is not valid."));
-    case TDownloadJob::TFailure::TimedOut:
-      // Named by the limit that ran out, which the caller may have cut.
-      switch (Job.ExpiredLimit()) {
-        case TDownloadJob::TLimit::TimeOut:
-          throw EGeoServiceError(TimedOutText(Config.Network.TimeoutMs), TGeoWait::Request);
-        case TDownloadJob::TLimit::Deadline:
-          throw EGeoServiceError(TimedOutText(Config.Network.DeadlineMs), TGeoWait::Deadline);
-        default:
-          throw EGeoServiceError(QStringLiteral("The map service did not answer in time."),
-                                 TGeoWait::Request);
-      }
+    case TDownloadJob::TFailure::TimedOut: {
+      // Named by the wait that ran out, which the caller may have cut; the
+      // network layer's own time-out counts as the request's.
+      const TNetworkWait Wait = Job.ExpiredWait();
+      if (Wait == TNetworkWait::None)
+        throw EGeoServiceError(QStringLiteral("The map service did not answer in time."),
+                               TNetworkWait::TimeOut);
+      throw EGeoServiceError(
+          TimedOutText(Wait == TNetworkWait::Deadline ? Config.Network.DeadlineMs : Config.Network.TimeoutMs),
+          Wait);
+    }
     case TDownloadJob::TFailure::Tls:
       throw EGeoServiceError(QStringLiteral("The secure connection to the map service could not be made."));
     case TDownloadJob::TFailure::Status:

@@ -52,25 +52,20 @@ void SetDefaultGeoServiceConfig(const TGeoServiceConfig &Config);
 // "Orvatide". Empty when the file or the key is missing or unreadable.
 QString ReadMapApiKey(const QString &IniFileName);
 
-// Which wait of a request ran out.
-enum class TGeoWait {
-  None,     // none: the request failed otherwise
-  Request,  // its own time-out (Network.TimeoutMs), or the network's
-  Deadline, // its deadline (Network.DeadlineMs)
-};
-
 // A failure of a request that the caller reports; Wait() tells a request
-// that ran out of its time from one that failed otherwise.
+// that ran out of its time from one that failed otherwise: the wait of
+// Network that ran out (the network layer's own time-out counts as the
+// request's time-out), or None.
 class EGeoServiceError : public std::runtime_error {
 public:
-  explicit EGeoServiceError(const QString &Message, TGeoWait Wait = TGeoWait::None)
+  explicit EGeoServiceError(const QString &Message, TNetworkWait Wait = TNetworkWait::None)
       : std::runtime_error(Message.toStdString()), FWait(Wait) {}
   QString Message() const { return QString::fromUtf8(what()); }
-  TGeoWait Wait() const { return FWait; }
-  bool TimedOut() const { return FWait != TGeoWait::None; }
+  TNetworkWait Wait() const { return FWait; }
+  bool TimedOut() const { return FWait != TNetworkWait::None; }
 
 private:
-  TGeoWait FWait;
+  TNetworkWait FWait;
 };
 
 // A wait as the messages name it: "a minute", "30 seconds", "1 second",

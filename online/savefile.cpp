@@ -52,8 +52,11 @@ void RemoveIfAbandoned(const QString &Path) {
   const QByteArray path = QFile::encodeName(Path);
   struct stat before {};
   if (::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode)) return;
-  // A lock does not depend on how the file was opened.
-  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // Opened for writing (never created nor cut): on NFS the lock is a
+  // byte-range lock, which is exclusive only through such a handle. A save
+  // of this user always leaves a file they may write; one they may not
+  // write is not theirs to remove, and stays.
+  const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened {
   }, now{};
@@ -61,6 +64,23 @@ void RemoveIfAbandoned(const QString &Path) {
       ::lstat(path.constData(), &now) == 0 && SameFile(now, opened))
     ::unlink(path.constData());
   ::close(fd);
+}
+
+// Writes the folder's entries to the disk, so that a new name in it
+// survives a power loss: 0, or the reason it could not be done. A folder
+// that cannot be opened (one the user may write but not read) and a file
+// system that cannot flush folders are not failures: nothing more can be
+// done for the name there. The disk's failure to record it is (an I/O
+// error).
+int SyncFolder(const QString &Folder) {
+  const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int synced;
+  while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  const int error = synced == 0 ? 0 : errno;
+  ::close(fd);
+  return error == EINVAL || error == EOPNOTSUPP || error == ENOSYS ? 0 : error;
 }
 
 } // namespace
@@ -114,12 +134,16 @@ bool TSaveFile::Open() {
     Fail(errno);
     return false;
   }
+  return CreateTemporary(exists ? &old : nullptr);
+}
+
+bool TSaveFile::CreateTemporary(const struct stat *Old) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     FTemporary = FTarget + TemporaryMark + RandomLetters();
     const QByteArray temporary = QFile::encodeName(FTemporary);
     // Private until it has the old file's permissions.
     const int fd =
-        ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, exists ? 0600 : 0666);
+        ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, Old ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       Fail(errno);
@@ -137,7 +161,7 @@ bool TSaveFile::Open() {
       ::close(fd);
       continue;
     }
-    if (exists) ::fchmod(fd, old.st_mode & 07777);
+    if (Old) ::fchmod(fd, Old->st_mode & 07777);
     FHandle = fd;
     return true;
   }
@@ -179,7 +203,10 @@ bool TSaveFile::Commit() {
       // In place: the lock goes with the last handle.
       ::close(FHandle);
       FHandle = -1;
-      return true;
+      const int error = SyncFolder(QFileInfo(FTarget).absolutePath());
+      if (error == 0) return true;
+      Fail(error);
+      return false;
     }
   }
   Cancel();

@@ -6,12 +6,17 @@
 // The new bytes go to a temporary file in the same folder, named
 //   <file name>.orvatide-save-XXXXXX   (six letters or digits)
 // which is flushed to the disk (fsync) and renamed over the file once every
-// byte has reached it. Only this program gives files names of that form.
+// byte has reached it; then the folder is flushed, so that a save reported
+// done survives a power loss. Only this program gives files names of that
+// form.
 // While a save lives it holds a lock (flock) on its temporary file, which
 // the system lets go when the process ends, however it ends: a temporary
 // file of that form that no save holds was left by a save that was cut
 // short (the program was killed), and is removed at the next save of the
-// same file and when the program starts (RemoveSaveLeftovers). No other
+// same file and when the program starts (RemoveSaveLeftovers); the
+// temporary file of a file reached through a symbolic link lies beside the
+// file the link leads to. It is locked through a handle open for writing,
+// as NFS needs, so one that the user may not write stays. No other
 // file in the folder is ever touched: not a user's "Orvatide.mot.backup",
 // nor the "<file name>.XXXXXX" files of earlier versions, which cannot be
 // told from a user's own for sure.
@@ -21,8 +26,16 @@
 // umask; an existing file that may not be written, or a folder in its
 // place, is not replaced. A write that fails names the system's reason
 // ("No space left on device", "File too large").
+//
+// One failure comes after the new file has taken the old one's place: the
+// disk's failure to record the folder (an I/O error). The save is reported
+// failed then, since the new file may not survive a power loss, though the
+// file now holds the new bytes. A folder that may not be read (only
+// written), or a file system that does not flush folders, is no failure.
 #include <QByteArray>
 #include <QString>
+
+struct stat;
 
 class TSaveFile {
 public:
@@ -39,8 +52,8 @@ public:
   // written; the save then fails at Commit.
   bool Write(const QByteArray &Bytes);
   // Puts the temporary file in place of the file when every byte written
-  // reached the disk; otherwise removes it and leaves the old file. False on
-  // failure, with the reason in ErrorString().
+  // reached the disk, and flushes the folder; otherwise removes it and
+  // leaves the old file. False on failure, with the reason in ErrorString().
   bool Commit();
   // Removes the temporary file; the old file stays.
   void Cancel();
@@ -51,6 +64,9 @@ public:
 
 private:
   void Fail(int Error);
+  // Creates the temporary file beside the target, locked and with the
+  // permissions of Old (the file replaced, or null for a new one).
+  bool CreateTemporary(const struct stat *Old);
 
   QString FFileName;
   QString FTarget;
@@ -71,7 +87,8 @@ bool IsSaveTemporaryName(const QString &Name, const QString &Target);
 
 // Replaces FileName by Bytes in one step, creating its folder when missing.
 // Raises EFileError on failure, naming the file as What ("settings file",
-// "motto file", ...); the old file is then left as it was.
+// "motto file", ...); the old file is then left as it was (but for the
+// failure after the new file took its place, above).
 void SaveFileBytes(const QString &FileName, const QByteArray &Bytes, const QString &What);
 
 // The message of a file that could not be written.

@@ -29,6 +29,13 @@ struct TNetworkSettings {
   int DeadlineMs = 60000;
 };
 
+// Which of the waits of TNetworkSettings ran out.
+enum class TNetworkWait {
+  None,     // neither
+  TimeOut,  // TimeoutMs
+  Deadline, // DeadlineMs
+};
+
 // The largest files the program downloads: a body beyond its limit fails the
 // download as any failed download does.
 inline constexpr qint64 VersionFileMaxBytes = qint64(1) << 20;

@@ -1,4 +1,5 @@
 // URLExists and DownloadFile against servers of the tests on 127.0.0.1.
+#include "online/downloadjob.h"
 #include "online/fileerror.h"
 #include "online/webupgrade.h"
 #include "testserver.h"
@@ -233,6 +234,41 @@ TEST_F(OnlineDownload, DeadlineAndSizeLimit) {
         << Case.Limit << " " << Case.Size;
     EXPECT_EQ(ReadAll(Target).size(), Case.Ok ? Case.Size : Old.size());
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
+  }
+}
+
+// The time-out bounds the silence of a download but the whole transfer of a
+// fetch; the deadline bounds the whole job. The job names the wait that
+// ended it.
+TEST_F(OnlineDownload, TheTimeOutBoundsSilenceOrTheWholeFetch) {
+  // 1600 bytes, 16 every 20 ms: two seconds of steady data.
+  const QByteArray Steady = RandomBytes(1600);
+  Server.Route("/steady", TReply{200, Steady, TReply::TBody::Trickle, {}});
+  using TMode = TDownloadJob::TMode;
+  const struct {
+    const char *Name;
+    TMode Mode;
+    int TimeoutMs, DeadlineMs;
+    TNetworkWait Expired; // None: the job succeeds
+  } Cases[] = {
+      {"a download never silent for a second", TMode::Download, 1000, 60000, TNetworkWait::None},
+      {"a fetch longer than its time-out", TMode::Fetch, 1000, 60000, TNetworkWait::TimeOut},
+      {"a fetch longer than its deadline", TMode::Fetch, 60000, 1000, TNetworkWait::Deadline},
+      {"a download longer than its deadline", TMode::Download, 60000, 1000, TNetworkWait::Deadline},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteFile(Target, Old);
+    TNetworkSettings Settings = Plain(Case.TimeoutMs);
+    Settings.DeadlineMs = Case.DeadlineMs;
+    TDownloadJob Job(Case.Mode, Server.Url(QStringLiteral("/steady")),
+                     Case.Mode == TMode::Download ? Target : QString(), Settings);
+    const bool Ok = Case.Expired == TNetworkWait::None;
+    EXPECT_EQ(Job.Run(), Ok);
+    EXPECT_EQ(Job.ExpiredWait(), Case.Expired);
+    EXPECT_EQ(Job.Failure(), Ok ? TDownloadJob::TFailure::None : TDownloadJob::TFailure::TimedOut);
+    EXPECT_EQ(ReadAll(Target), Ok && Case.Mode == TMode::Download ? Steady : Old);
+    EXPECT_EQ(Job.Body(), Ok && Case.Mode == TMode::Fetch ? Steady : QByteArray());
   }
 }
 

@@ -592,26 +592,32 @@ TGeoSearchForm::TClock ForwardClock(std::function<qint64()> Forward) {
 TEST_F(GeoLookup, NoRequestStartsOnceTheLimitIsSpent) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   constexpr int Minute = TGeoSearchForm::DefaultLookupTimeLimitMs;
-  const QList<QByteArray> AllPaths = {
-      GeoCodePath("Rome"), ElevationPath(RomeIT.LatLng), TimeZonePath(RomeIT.LatLng, "1700000000.500"),
-      ElevationPath(RomeGA.LatLng), TimeZonePath(RomeGA.LatLng, "1700000000.500")};
+  const QList<QByteArray> AllPaths = {GeoCodePath("Rome"),
+                                      ElevationPath(RomeIT.LatLng),
+                                      TimeZonePath(RomeIT.LatLng, "1700000000.500"),
+                                      ElevationPath(RomeGA.LatLng),
+                                      TimeZonePath(RomeGA.LatLng, "1700000000.500"),
+                                      ElevationPath(RomeNY.LatLng),
+                                      TimeZonePath(RomeNY.LatLng, "1700000000.500")};
   struct TCase {
     const char *Name;
     bool AfterProbe;      // the clock goes forward once the probe has asked,
     qsizetype AfterPaths; // else once the server has seen this many requests
     qint64 ForwardMs;
-    QList<QStringList> Rows;
+    QList<QStringList> Rows; // offered; all three when the lookup is complete
   };
   const TCase Cases[] = {
       {"the minute is spent during the probe", true, 0, Minute, {}},
       {"the minute is spent during the geocoding request", false, 1, Minute, {}},
       {"the minute is spent during the first time-zone request", false, 3, Minute, {RomeITRow}},
       {"far more than the minute is spent", false, 1, qint64(Minute) * 1000, {}},
-      {"less is left than the reading of a reply may take",
+      // The reading of a reply keeps two seconds of the minute.
+      {"a second and a half is left, less than the reading of a reply keeps", false, 1, 58500, {}},
+      {"five seconds are left for the last place, more than the reading of a reply keeps",
        false,
-       1,
-       Minute - TGeoSearchForm::ReadingReserveMs / 2,
-       {}},
+       5,
+       55000,
+       {RomeITRow, RomeGARow, RomeNYRow}},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -625,9 +631,11 @@ TEST_F(GeoLookup, NoRequestStartsOnceTheLimitIsSpent) {
     });
     Serve({RomeIT, RomeGA, RomeNY});
     EXPECT_EQ(Lookup(TLimits(), Clock), Case.Rows);
-    EXPECT_EQ(Paths().mid(Before), AllPaths.mid(0, Case.AfterPaths));
+    const bool Complete = Case.Rows.size() == 3;
+    EXPECT_EQ(Paths().mid(Before), AllPaths.mid(0, Complete ? AllPaths.size() : Case.AfterPaths));
     EXPECT_EQ(Dns.Queries().size(), DnsBefore + 1);
-    EXPECT_EQ(Recorder.Texts(), QStringList{TGeoSearchForm::TimeLimitText(Minute)});
+    EXPECT_EQ(Recorder.Texts(),
+              Complete ? QStringList() : QStringList{TGeoSearchForm::TimeLimitText(Minute)});
   }
 }
 
@@ -658,14 +666,14 @@ TEST_F(GeoLookup, AWaitOfNoTimeAsksNothing) {
   struct TCase {
     const char *Name;
     int ProbeMs, TimeoutMs, DeadlineMs;
-    TGeoWait Expired; // of the geocoding request
+    TNetworkWait Expired; // of the geocoding request
   };
   const TCase Cases[] = {
-      {"no time for the probe", 0, 10000, 60000, TGeoWait::None},
-      {"less than none for the probe", -1, 10000, 60000, TGeoWait::None},
-      {"no time for the request", 2000, 0, 60000, TGeoWait::Request},
-      {"less than none for the request", 2000, -5, 60000, TGeoWait::Request},
-      {"no time for the whole request", 2000, 10000, 0, TGeoWait::Deadline},
+      {"no time for the probe", 0, 10000, 60000, TNetworkWait::None},
+      {"less than none for the probe", -1, 10000, 60000, TNetworkWait::None},
+      {"no time for the request", 2000, 0, 60000, TNetworkWait::TimeOut},
+      {"less than none for the request", 2000, -5, 60000, TNetworkWait::TimeOut},
+      {"no time for the whole request", 2000, 10000, 0, TNetworkWait::Deadline},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -677,14 +685,14 @@ TEST_F(GeoLookup, AWaitOfNoTimeAsksNothing) {
     EXPECT_EQ(CheckConnection(QStringLiteral("maps.example.test"), Config), Case.ProbeMs > 0);
     EXPECT_EQ(Dns.Queries().size(), Queries + (Case.ProbeMs > 0 ? 1 : 0));
     const qsizetype Requests = Server.Requests().size();
-    TGeoWait Expired = TGeoWait::None;
+    TNetworkWait Expired = TNetworkWait::None;
     try {
       GetGeoCode(QStringLiteral("Rome"), Config);
     } catch (const EGeoServiceError &E) {
       Expired = E.Wait();
     }
     EXPECT_EQ(Expired, Case.Expired);
-    EXPECT_EQ(Server.Requests().size(), Requests + (Case.Expired == TGeoWait::None ? 1 : 0));
+    EXPECT_EQ(Server.Requests().size(), Requests + (Case.Expired == TNetworkWait::None ? 1 : 0));
   }
 }
 

@@ -1,8 +1,10 @@
 // Saves that replace a file in one step through a temporary file of their
 // own: what a killed save left behind goes at the next save of that file,
 // and nothing else in the folder does, not even files named much like it; a
-// save in progress keeps its temporary file. A save keeps what the file was:
-// a symbolic link stays one, the permissions stay.
+// save in progress keeps its temporary file. A file reached through a link
+// has its leftovers beside the file the link leads to; one that the user may
+// not write stays. A save keeps what the file was: a symbolic link stays
+// one, the permissions stay.
 #include "online/savefile.h"
 #include "online/fileerror.h"
 
@@ -16,8 +18,10 @@
 #include <functional>
 #include <string>
 
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +43,35 @@ QStringList Entries(const QString &folder) {
 }
 
 std::string Listed(const QStringList &names) { return names.join(' ').toStdString(); }
+
+// While it lives, this thread is held to the permissions of files and
+// folders even when run by the superuser: the capabilities that pass over
+// them leave its effective set.
+class THeldToPermissions {
+public:
+  THeldToPermissions() {
+    if (geteuid() != 0) {
+      FHeld = true;
+      return;
+    }
+    if (syscall(SYS_capget, &FHeader, FSaved) != 0) return;
+    __user_cap_data_struct lowered[2] = {FSaved[0], FSaved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    FHeld = FLowered = syscall(SYS_capset, &FHeader, lowered) == 0;
+  }
+  ~THeldToPermissions() {
+    if (FLowered) syscall(SYS_capset, &FHeader, FSaved);
+  }
+  THeldToPermissions(const THeldToPermissions &) = delete;
+  THeldToPermissions &operator=(const THeldToPermissions &) = delete;
+  bool Held() const { return FHeld; }
+
+private:
+  __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct FSaved[2]{};
+  bool FHeld = false;
+  bool FLowered = false;
+};
 
 TEST(SaveFileTest, WhatAKilledSaveLeftGoesAtTheNextSaveAndNothingElse) {
   // The killed save runs in a copy of this process, on this folder.
@@ -97,6 +130,50 @@ TEST(SaveFileTest, WhatAKilledSaveLeftGoesAtTheNextSaveAndNothingElse) {
   EXPECT_EQ(Read(store), "running");
   expected.removeOne(runningFile);
   EXPECT_EQ(Listed(Entries(folder)), Listed(expected));
+}
+
+// Leftovers of saves that were cut short, written here as a killed save
+// leaves them (no save holds them): which of them go, at the next save of a
+// file or at the program's start.
+TEST(SaveFileTest, TheLeftoversOfTheFileGoOthersStay) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path();
+  const QString link = folder + "/Orvatide.dat";
+  const QString real = folder + "/dotfiles/Orvatide.dat";
+  const THeldToPermissions held;
+  if (!held.Held()) GTEST_SKIP() << "the superuser's capabilities could not be lowered";
+  const struct {
+    const char *name;
+    QString file; // the name the save or the start is given
+    QString leftover;
+    mode_t mode;
+    bool removed;
+  } cases[] = {
+      {"beside the file", real, real + ".orvatide-save-Ab12Cd", 0600, true},
+      {"beside the file a link leads to, through the link", link, real + ".orvatide-save-Ab12Cd", 0600, true},
+      {"beside the link, named after it", link, link + ".orvatide-save-Ab12Cd", 0600, false},
+      {"one the user may not write", real, real + ".orvatide-save-Ab12Cd", 0400, false},
+  };
+  for (const auto &c : cases) {
+    for (const bool atStart : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (atStart ? ", at the start" : ", at a save"));
+      ASSERT_TRUE(QDir().mkpath(folder + "/dotfiles"));
+      Write(real, "old");
+      ASSERT_TRUE(QFile::link(real, link));
+      Write(c.leftover, "half of the new");
+      ASSERT_EQ(chmod(QFile::encodeName(c.leftover).constData(), c.mode), 0);
+      if (atStart)
+        RemoveSaveLeftovers(c.file);
+      else
+        SaveFileBytes(c.file, "new", "settings file");
+      EXPECT_EQ(Read(real), atStart ? "old" : "new");
+      EXPECT_TRUE(QFileInfo(link).isSymLink());
+      EXPECT_EQ(QFileInfo::exists(c.leftover), !c.removed);
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+    }
+  }
 }
 
 TEST(SaveFileTest, ASaveKeepsWhatTheFileWas) {
@@ -163,6 +240,30 @@ TEST(SaveFileTest, ASaveKeepsWhatTheFileWas) {
     QDir().mkpath(dir.path());
   }
   umask(previousMask);
+}
+
+// The folder is flushed once the new file is in place; a folder that the
+// user may write but not read cannot be, and the save is done all the same.
+TEST(SaveFileTest, ASaveInAFolderThatMayNotBeReadIsDone) {
+  const THeldToPermissions held;
+  if (!held.Held()) GTEST_SKIP() << "the superuser's capabilities could not be lowered";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path() + "/drop";
+  const QString file = folder + "/Orvatide.dat";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Write(file, "old");
+  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0300), 0);
+  QString error;
+  try {
+    SaveFileBytes(file, "new", "settings file");
+  } catch (const EFileError &e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error.toStdString(), "");
+  EXPECT_EQ(Read(file), "new");
+  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+  EXPECT_EQ(Listed(Entries(folder)), "Orvatide.dat");
 }
 
 } // namespace
