@@ -56,12 +56,13 @@ int main(int argc, char **argv) {
   MainForm.RestoreSetupChoices();
   QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   // The desktop session ends: everything is saved without asking. The Quit
-  // that follows closes the window without holding it (TMainForm watches
-  // for it), so the program ends even when a save failed.
+  // that follows ends the program whatever is open (TMainForm watches for
+  // it and calls EndProgram), even when a save failed.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
                    [&MainForm](QSessionManager &) { MainForm.SaveState(); });
   // SIGTERM and SIGHUP (a desktop without a session manager, a terminal
-  // that goes) end the clock in the same way, with status 0.
+  // that goes) end the clock in the same way, with status 0. A signal
+  // ignored at the start (nohup) stays ignored.
   TEndSignals EndSignals;
   QObject::connect(&EndSignals, &TEndSignals::Received, &MainForm, [&MainForm] { MainForm.EndProgram(); });
   QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,

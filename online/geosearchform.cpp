@@ -1,6 +1,7 @@
 #include "online/geosearchform.h"
 
 #include "online/onlinemessages.h"
+#include "online/programend.h"
 
 #include "angleformats.h"
 #include "numberformat.h"
@@ -298,6 +299,11 @@ void TGeoSearchForm::StartLookup() {
     // time is still dropped.
     TInputDrop::Flush();
   }
+  // The program ends: the form closes without a word.
+  if (TProgramEnd::Begun()) {
+    reject();
+    return;
+  }
   if (!Error.isEmpty())
     ShowOnlineMessage(this, TOnlineMessageKind::Error, Error);
   else if (!FNotice.isEmpty())
@@ -403,7 +409,7 @@ void TGeoSearchForm::accept() {
 }
 
 void TGeoSearchForm::reject() {
-  if (FBusy) return;
+  if (FBusy && !TProgramEnd::Begun()) return;
   QDialog::reject();
 }
 
@@ -413,7 +419,7 @@ void TGeoSearchForm::done(int Result) {
 }
 
 void TGeoSearchForm::closeEvent(QCloseEvent *Event) {
-  if (FBusy) {
+  if (FBusy && !TProgramEnd::Begun()) {
     Event->ignore();
     return;
   }
