@@ -2,9 +2,9 @@
 // against the tests' own HTTPS and DNS servers.
 #include "online/geosearchform.h"
 #include "geotestsupport.h"
+#include "numberformat.h"
 #include "online/programend.h"
 #include "online/webupgrade.h"
-#include "numberformat.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
