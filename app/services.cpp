@@ -60,7 +60,6 @@ IAppServices *SetServices(IAppServices *services) {
 }
 
 void ReportError(QWidget *parent, const QString &text) noexcept {
-  if (TProgramEnd::Begun()) return;
   try {
     Services().ShowError(parent, text);
   } catch (...) {

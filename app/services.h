@@ -6,8 +6,8 @@
 // Guarded() is the one place where errors that would otherwise leave an
 // event handler are caught and shown to the user; Quietly() lets them go
 // where there is no one left to tell (the program is ending). Once the
-// program's end has begun (online/programend.h) the desktop's boxes and
-// ReportError show nothing.
+// program's end has begun (online/programend.h) the desktop's boxes show
+// nothing.
 #include <QString>
 #include <QUrl>
 
@@ -37,7 +37,7 @@ IAppServices &Services();
 // replacement, or nullptr. The caller keeps ownership.
 IAppServices *SetServices(IAppServices *services);
 
-// Shows an error message, unless the program ends; never throws.
+// Shows an error message; never throws.
 void ReportError(QWidget *parent, const QString &text) noexcept;
 
 // Runs f and shows any error it raises instead of letting it escape.

@@ -8,6 +8,8 @@
 #include "app/platform.h"
 #include "app/setupform.h"
 #include "online/geoservices.h"
+#include "online/onlinemessages.h"
+#include "online/programend.h"
 #include "online/inifile.h"
 #include "testsupport.h"
 
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -560,6 +563,37 @@ TEST(EndSignals, ToldOnceAndAnIgnoredSignalStaysIgnored) {
   }
   signal(SIGHUP, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+}
+
+// Once the program ends, the desktop's boxes show nothing: notices, errors,
+// questions (they count as No) and the online services' plain boxes. A box
+// that did show is closed by the test, and counted. (In a process of its
+// own: the end is never undone.)
+TEST(ProgramEnd, NoBoxIsShownOnceTheProgramEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TProgramEnd::Begin();
+        int shown = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+          for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && qobject_cast<QMessageBox *>(window)) {
+              ++shown;
+              window->close();
+            }
+        });
+        closer.start(10);
+        Services().ShowMessage(nullptr, "a notice");
+        Services().ShowError(nullptr, "an error");
+        const bool yes = Services().Question(nullptr, "a question");
+        ReportError(nullptr, "a reported error");
+        ShowOnlineMessage(nullptr, TOnlineMessageKind::Notice, "a lookup notice");
+        ShowOnlineMessage(nullptr, TOnlineMessageKind::Error, "a lookup error");
+        std::fflush(nullptr);
+        _exit(shown == 0 && !yes ? 0 : 1 + shown);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 void SetOrUnset(const char *name, const char *value) {
