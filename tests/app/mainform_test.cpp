@@ -8,9 +8,9 @@
 #include "app/platform.h"
 #include "app/setupform.h"
 #include "online/geoservices.h"
+#include "online/inifile.h"
 #include "online/onlinemessages.h"
 #include "online/programend.h"
-#include "online/inifile.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -21,8 +21,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
