@@ -12,10 +12,17 @@
 // window and ends at once, touching no file; a clock that was killed does
 // not hold back the next start.
 //
+// An end signal ends the clock whatever is open (the tray, the setup window,
+// a message box, a place lookup that waits on this machine's silent ports),
+// at once and after saving; SIGHUP ignored at the start stays ignored.
+//
 // Every wait polls for what it needs (a window mapped, a file written, a
 // process ended, the program's answer to a ping) until a deadline.
 //
-// Usage: app_x11_tests PROGRAM   (starts its own Xvfb)
+// Usage: app_x11_tests PROGRAM [LOCALMAPS_PROGRAM]   (starts its own Xvfb)
+//   LOCALMAPS_PROGRAM: the program with its map service and connection
+//   probe on 127.0.0.1 (app_localmaps_clock); without it the lookup's
+//   case is skipped.
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
