@@ -6,10 +6,12 @@
 #include "app/services.h"
 #include "app/setupform.h"
 #include "online/inifile.h"
+#include "online/programend.h"
 
 #include "clock/clockpixels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -150,11 +152,14 @@ TMainForm::TMainForm(QWidget *parent)
     AddPersistentProperty(QString::fromLatin1(pattern));
   Guarded(this, [this] { LoadMottos(); });
 
-  // The program is told to quit by a Quit event to the application, which
-  // first closes the windows shown: at the end of the desktop session that
-  // close must not be held.
+  // The end of the desktop session comes as a Quit event to the
+  // application (after the session manager's save): the program ends as at
+  // an end signal. After "Exit" the window has closed, and Qt's own quit
+  // follows.
   if (QCoreApplication *app = QCoreApplication::instance())
-    app->installEventFilter(new TQuitWatch(this, [this] { FProgramEnding = true; }));
+    app->installEventFilter(new TQuitWatch(this, [this] {
+      if (!FClosed) EndProgram();
+    }));
 }
 
 TMainForm::~TMainForm() {
@@ -197,15 +202,21 @@ void TMainForm::ApplyStartupShortcut() {
 void TMainForm::SaveState() noexcept {
   Quietly([this] { SaveProperties(); });
   Quietly([this] { SaveMottos(); });
+  Quietly([this] { ApplyStartupShortcut(); });
 }
 
 void TMainForm::EndProgram() noexcept {
-  SaveState();
-  // Sent as the session manager sends it.
-  Quietly([] {
-    QEvent quit(QEvent::Quit);
-    if (QCoreApplication *app = QCoreApplication::instance()) QCoreApplication::sendEvent(app, &quit);
-  });
+  if (TProgramEnd::Begun()) return;
+  TProgramEnd::Begin();
+  // The windows shown close, each saving its own settings without a word:
+  // this window, the setup window (unapplied changes hold nothing now), the
+  // place lookup and any message box.
+  Quietly([] { QApplication::closeAllWindows(); });
+  // In the tray this window is not among them: it saves as its close would.
+  if (!FClosed) SaveState();
+  // Every event loop returns, the nested ones of a lookup or a message box
+  // too, and the program's own ends with status 0.
+  QCoreApplication::exit(0);
 }
 
 // ------------------------------------------------------------ showing
@@ -395,6 +406,7 @@ void TMainForm::FormClose() {
 void TMainForm::closeEvent(QCloseEvent *event) {
   TPersistentForm::closeEvent(event);
   if (event->isAccepted()) {
+    FClosed = true;
     if (TrayIcon1) TrayIcon1->hide();
     emit Closed();
   }

@@ -75,17 +75,19 @@ public:
   void SaveMottos();
   // Creates or deletes the start-at-log-on entry by the setup window's box.
   void ApplyStartupShortcut();
-  // Saves settings and mottos without asking or showing anything (the
-  // session is ending).
+  // Saves the settings, the mottos and the start-at-log-on entry as a close
+  // of the window does while the program ends: without asking or showing
+  // anything (the desktop session is ending).
   void SaveState() noexcept;
-  // Ends the program as the end of the desktop session does: SaveState,
-  // then the application's Quit, which closes the windows shown without a
-  // word and without holding them (ProgramEnding), and ends the event loop.
+  // Ends the program, whatever is open: the program's end begins
+  // (online/programend.h: a running lookup, download or update check
+  // stops, and nothing is shown), every window shown closes and saves what
+  // it can without a word, the clock saves as its close would when it is in
+  // the tray, and every event loop ends, nested ones too: the program ends
+  // with status 0. The first call acts; later ones change nothing. The end
+  // signals call it, and so does the application's Quit event (the end of
+  // the desktop session) unless the window has closed already.
   void EndProgram() noexcept;
-  // Whether the program has been told to quit (the application's Quit
-  // event, as the end of the desktop session sends it): the close that
-  // follows then saves what it can without a word and always closes.
-  bool ProgramEnding() const override { return FProgramEnding; }
 
   void MenuItem1Click(); // Show
   void MenuItem2Click(); // Send to System Tray
@@ -140,5 +142,5 @@ private:
   int FAlphaBlendValue = 80;
   bool MouseIsDown = false;
   QPoint Down;
-  bool FProgramEnding = false;
+  bool FClosed = false; // the window has closed: the program ends
 };

@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "online/fileerror.h"
 #include "online/inifile.h"
+#include "online/programend.h"
 
 #include <QCloseEvent>
 #include <QColor>
@@ -577,6 +578,8 @@ void TPersistentForm::SaveProperties() {
   ini.UpdateFile();
   for (const QString &key : written) FUnconverted.remove(key);
 }
+
+bool TPersistentForm::ProgramEnding() const { return TProgramEnd::Begun(); }
 
 bool TPersistentForm::CloseQuery() {
   if (ProgramEnding()) {

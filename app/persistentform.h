@@ -100,10 +100,11 @@ public:
   // for a later attempt. While the program ends the settings are saved as
   // far as they can be, without a word, and a failed save holds nothing.
   virtual bool CloseQuery();
-  // Whether the program is ending (it has been told to quit, as at the end
-  // of the desktop session): close requests then save what they can
-  // without asking or showing anything, and nothing holds them.
-  virtual bool ProgramEnding() const { return false; }
+  // Whether the program is ending (its end has begun: an end signal, the
+  // end of the desktop session; online/programend.h): close requests then
+  // save what they can without asking or showing anything, and nothing
+  // holds them.
+  virtual bool ProgramEnding() const;
 
   bool Loading() const { return FLoading; }
   QString IniFileName() const { return FIniFileName; }

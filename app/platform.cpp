@@ -63,15 +63,20 @@ void DrainEndSignals() {
   }
 }
 
-void CatchEndSignals(void (*Handler)(int)) {
+const int EndSignalNumbers[] = {SIGTERM, SIGHUP};
+
+bool Ignored(int Number) {
+  struct sigaction current {};
+  return sigaction(Number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void Catch(int Number, void (*Handler)(int)) {
   struct sigaction action {};
   action.sa_handler = Handler;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
+  for (const int other : EndSignalNumbers) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  sigaction(Number, &action, nullptr);
 }
 
 } // namespace
@@ -86,11 +91,16 @@ TEndSignals::TEndSignals(QObject *parent) : QObject(parent) {
     FNotifier->setEnabled(false);
     emit Received();
   });
-  CatchEndSignals(EndSignalHandler);
+  // A signal ignored at the start (nohup) stays ignored.
+  for (const int number : EndSignalNumbers)
+    if (!Ignored(number)) {
+      Catch(number, EndSignalHandler);
+      FCaught.push_back(number);
+    }
 }
 
 TEndSignals::~TEndSignals() {
   // Caught rather than ignored: the programs the clock starts get them back
   // at their default (see TolerateFileSizeLimit).
-  if (FNotifier) CatchEndSignals(NoAction);
+  for (const int number : FCaught) Catch(number, NoAction);
 }

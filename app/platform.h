@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include <vector>
+
 class QSocketNotifier;
 
 // The window needs X11 (shape, stay-on-top, placement). Asks for Qt's xcb
@@ -22,8 +24,9 @@ void TolerateFileSizeLimit();
 // handler only writes a byte to a socket that the event loop watches among
 // its other sockets: nothing else runs in the signal's context, and nothing
 // is done while no signal comes. Once the object is gone the signals are
-// caught and dropped: the program is ending. One object at a time, made
-// after QApplication.
+// caught and dropped: the program is ending. A signal that is ignored when
+// the object is made (the program started under nohup) stays ignored, then
+// and afterwards. One object at a time, made after QApplication.
 class TEndSignals final : public QObject {
   Q_OBJECT
 
@@ -36,4 +39,5 @@ signals:
 
 private:
   QSocketNotifier *FNotifier = nullptr;
+  std::vector<int> FCaught; // the signals whose handler this object set
 };

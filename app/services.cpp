@@ -1,5 +1,7 @@
 #include "app/services.h"
 
+#include "online/programend.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -13,6 +15,8 @@ namespace {
 QMessageBox::StandardButton Box(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton) {
+  // Once the program ends, nothing is shown: a question counts as No.
+  if (TProgramEnd::Begun()) return QMessageBox::NoButton;
   // Texts break their lines with CR LF or LF; the box breaks at LF.
   QString shown = text;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));

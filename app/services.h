@@ -5,7 +5,9 @@
 //
 // Guarded() is the one place where errors that would otherwise leave an
 // event handler are caught and shown to the user; Quietly() lets them go
-// where there is no one left to tell (the program is ending).
+// where there is no one left to tell (the program is ending). Once the
+// program's end has begun (online/programend.h) the desktop's boxes show
+// nothing.
 #include <QString>
 #include <QUrl>
 

@@ -870,7 +870,7 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TSetupForm::ProgramEnding() const {
-  return FProgramEnding || QCoreApplication::closingDown() || (FMain && FMain->ProgramEnding());
+  return FProgramEnding || QCoreApplication::closingDown() || TPersistentForm::ProgramEnding();
 }
 
 // -------------------------------------------------------------- pages

@@ -209,8 +209,9 @@ public:
   static QString UpgradeFailedMessage();
   static QString LookForVersionCaption();
 
-  // The program is ending once the main window has closed or been told to
-  // quit: the window then shows no further results and closes without asking.
+  // The program is ending once the main window has closed or the program's
+  // end has begun: the window then shows no further results and closes
+  // without asking.
   bool ProgramEnding() const override;
 
 protected:

@@ -1,6 +1,7 @@
 // The connectivity probe: one A query straight to a public DNS server,
 // through c-ares, never through the system's resolver.
 #include "online/geoservices.h"
+#include "online/programend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -108,7 +109,8 @@ bool CheckConnection(const QString &Host) { return CheckConnection(Host, Default
 bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config) {
   // A probe time-out of 0 or less leaves no time to ask.
   const int TimeoutMs = Config.ProbeTimeoutMs;
-  if (Host.isEmpty() || TimeoutMs <= 0 || !LibraryReady()) return false;
+  // Once the program ends, nothing is asked.
+  if (Host.isEmpty() || TimeoutMs <= 0 || TProgramEnd::Begun() || !LibraryReady()) return false;
   ares_addr_port_node Server;
   if (!ServerNode(Config.DnsServer, Config.DnsPort, Server)) return false;
   // Before the channel: a query still pending when the channel goes reports
@@ -124,7 +126,8 @@ bool CheckConnection(const QString &Host, const TGeoServiceConfig &Config) {
   const QDeadlineTimer Deadline(TimeoutMs);
   while (!State.Done) {
     const qint64 Left = Deadline.remainingTime();
-    if (Left <= 0) {
+    // The program's end, met while the windows were painted, stops the wait.
+    if (Left <= 0 || TProgramEnd::Begun()) {
       ares_cancel(Channel.Get()); // calls QueryDone, not answered
       break;
     }

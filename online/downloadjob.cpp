@@ -1,5 +1,6 @@
 #include "online/downloadjob.h"
 
+#include "online/programend.h"
 #include "online/savefile.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,11 @@ TDownloadJob::~TDownloadJob() {
 }
 
 void TDownloadJob::Start() {
+  if (TProgramEnd::Begun()) {
+    Fail(TFailure::Ended);
+    return;
+  }
+  connect(TProgramEnd::Notifier(), &TProgramEnd::Began, this, [this] { Fail(TFailure::Ended); });
   const QUrl Url(FURL, QUrl::StrictMode);
   const QString Scheme = Url.scheme().toLower();
   if (!Url.isValid() || Url.host().isEmpty() ||
@@ -113,6 +119,8 @@ bool TDownloadJob::Run() {
   // Finished always comes from the event loop, and the job's own time-out
   // makes sure that it comes.
   Loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // The application's end leaves every event loop, this one too.
+  if (!FDone) Fail(TFailure::Ended);
   return Result;
 }
 

@@ -35,6 +35,7 @@ public:
     Unreadable, // a fetched body that could not be decoded (its content encoding)
     File,       // the file of a download could not be written (FileError())
     Other,      // an unknown status
+    Ended,      // the program is ending (TProgramEnd): stopped, or never sent
   };
 
   // Probe: asks URL for its status only. Download: probes URL, then copies
@@ -65,7 +66,8 @@ public:
   static constexpr qint64 FetchLimit = 4 << 20;
 
   // Sends the first request. Finished follows later, from the event loop,
-  // exactly once.
+  // exactly once. Once the program's end has begun a job sends nothing, and
+  // one that runs stops then (Ended).
   void Start();
 
   // Starts the job and waits for its end in a local event loop that takes no

@@ -1,6 +1,7 @@
 #include "online/geosearchform.h"
 
 #include "online/onlinemessages.h"
+#include "online/programend.h"
 
 #include "angleformats.h"
 #include "numberformat.h"
@@ -88,7 +89,9 @@ protected:
 // window system meant for one window are dropped: input made while a lookup
 // runs is not acted on, neither then nor later. Other windows (a message box
 // among them) keep theirs. While Ending is set, the window closes itself
-// (through the window system too) and its close goes through.
+// (through the window system too) and its close goes through; so does every
+// close once the program ends (the application closes its windows through
+// the window system).
 class TInputDrop : public QObject {
 public:
   TInputDrop(QWidget *Window, const bool &Ending) : FWindow(Window), FEnding(Ending) {
@@ -104,7 +107,8 @@ public:
 
 protected:
   bool eventFilter(QObject *Receiver, QEvent *Event) override {
-    const bool WindowSystemClose = Event->type() == QEvent::Close && Event->spontaneous() && !FEnding;
+    const bool WindowSystemClose =
+        Event->type() == QEvent::Close && Event->spontaneous() && !FEnding && !TProgramEnd::Begun();
     if (!Event->isInputEvent() && Event->type() != QEvent::Shortcut && !WindowSystemClose) return false;
     if (!ForWindow(Receiver)) return false;
     // An accepted override keeps a shortcut from acting on the key; an
@@ -333,6 +337,11 @@ void TGeoSearchForm::StartLookup() {
     // time is still dropped.
     TInputDrop::Flush();
   }
+  // The program ends: the form closes without a word.
+  if (TProgramEnd::Begun()) {
+    reject();
+    return;
+  }
   if (!Error.isEmpty())
     ShowOnlineMessage(this, TOnlineMessageKind::Error, Error);
   else if (!FNotice.isEmpty())
@@ -440,7 +449,7 @@ void TGeoSearchForm::accept() {
 }
 
 void TGeoSearchForm::reject() {
-  if (FBusy) return;
+  if (FBusy && !TProgramEnd::Begun()) return;
   QDialog::reject();
 }
 
@@ -450,7 +459,7 @@ void TGeoSearchForm::done(int Result) {
 }
 
 void TGeoSearchForm::closeEvent(QCloseEvent *Event) {
-  if (FBusy) {
+  if (FBusy && !TProgramEnd::Begun()) {
     Event->ignore();
     return;
   }

@@ -11,6 +11,10 @@
 // left, less the time kept for reading its reply; a request that runs out
 // of its own time-out first is an error that names that time-out.
 //
+// Once the program's end has begun (TProgramEnd) the lookup stops at once
+// (its probe and request with it), and the form closes as a cancel and
+// shows nothing.
+//
 // Row layout of SGG (result rows 0..n-1, the titles are the header):
 //   0 place name, 1 description, 2 type, 3 latitude text, 4 longitude text,
 //   5 elevation (m), 6 time-zone id, 7 time-zone name, 8 standard offset
@@ -54,7 +58,8 @@ public:
   QLabel *Panel1 = nullptr;
   QDialogButtonBox *ButtonPanel1 = nullptr;
 
-  // Whether the lookup is running (the form cannot be closed meanwhile).
+  // Whether the lookup is running (the form cannot be closed meanwhile,
+  // unless the program ends).
   bool Busy() const { return FBusy; }
 
   // The time limit of the whole lookup (set before showing); a value of 0 or

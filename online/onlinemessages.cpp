@@ -1,5 +1,6 @@
 #include "online/onlinemessages.h"
 
+#include "online/programend.h"
 #include "online/sharedvalue.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ OnlineMessageSink SetOnlineMessageSink(OnlineMessageSink Sink) {
 }
 
 void ShowOnlineMessage(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) noexcept {
+  // No one is left to read it.
+  if (TProgramEnd::Begun()) return;
   try {
     const OnlineMessageSink Sink = CurrentSink().Get();
     if (Sink)

@@ -16,5 +16,6 @@ using OnlineMessageSink = std::function<void(QWidget *Parent, TOnlineMessageKind
 // Installs the sink; returns the one it replaces (empty for the plain boxes).
 OnlineMessageSink SetOnlineMessageSink(OnlineMessageSink Sink);
 
-// Shows the message through the sink in force; never throws.
+// Shows the message through the sink in force; never throws. Nothing is
+// shown once the program's end has begun (TProgramEnd).
 void ShowOnlineMessage(QWidget *Parent, TOnlineMessageKind Kind, const QString &Text) noexcept;

@@ -2,26 +2,41 @@
 // flags, placement, opacity, dragging, the menu with and without a tray,
 // the balloon motto, and what closing writes.
 #include "app/mainform.h"
+#include "../online/fakedns.h"
+#include "../online/testserver.h"
 #include "app/mottos.h"
 #include "app/platform.h"
+#include "app/setupform.h"
+#include "online/geoservices.h"
 #include "online/inifile.h"
+#include "online/onlinemessages.h"
+#include "online/programend.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -357,7 +372,9 @@ TEST_F(MainFormTest, AnExitThatCannotSaveKeepsTheClockUntilItCan) {
 // The end of the desktop session ends the clock even when something cannot
 // be saved: the session manager has it save without asking, then tells the
 // program to quit, which closes the window. Nothing is shown, an "Exit" held
-// before does not hold it, and what can be written still is. (Each case in a
+// before does not hold it, and what can be written still is. In the tray the
+// window is not closed by the quit, and it saves all the same: the settings,
+// the mottos and the start-up entry, as its close would. (Each case in a
 // process of its own: the quit ends every event loop of the process.)
 TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -368,23 +385,27 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
     const char *name;
     QString blocker; // a file, or a folder, where the save must put something
     bool blockerIsFolder;
+    bool inTray;                                // sent to the tray before the end
     bool exitHeld;                              // an "Exit" before the end is held
     bool settingsSaved, mottosSaved, entryMade; // at the end
   };
   const Case cases[] = {
-      {"settings", DataHome() + "/" + ProgramFileBaseName(), false, true, false, false, true},
-      {"mottos", store, true, true, true, false, true},
-      {"start-up entry", ConfigHome() + "/autostart", false, false, true, true, false},
+      {"settings", DataHome() + "/" + ProgramFileBaseName(), false, false, true, false, false, true},
+      {"mottos", store, true, false, true, true, false, true},
+      {"start-up entry", ConfigHome() + "/autostart", false, false, false, true, true, false},
+      {"in the tray", QString(), false, true, false, true, true, true},
   };
   // The number of a check that failed (the last one), 0 when none did.
   const auto sessionEnds = [&](const Case &c) {
     const qsizetype errors = c.exitHeld ? 1 : 0;
     int failed = 0;
     {
-      TMainForm form;
+      TTrayForm form;
       QSignalSpy closed(&form, &TMainForm::Closed);
       form.show();
-      if (c.blockerIsFolder)
+      if (c.blocker.isEmpty())
+        ;
+      else if (c.blockerIsFolder)
         QDir().mkpath(c.blocker);
       else
         WriteText(c.blocker, "in the way");
@@ -394,11 +415,15 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
         form.MenuItem4->trigger();
         if (!form.isVisible() || Fake.Errors.size() != 1) failed = 2; // the "Exit" was not held
       }
+      if (c.inTray) {
+        form.MenuItem2->trigger();
+        if (form.isVisible()) failed = 9;
+      }
       form.SaveState(); // the session manager's save
       if (Fake.Errors.size() != errors) failed = 3;
       QEvent quit(QEvent::Quit); // and its end
       QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-      if (form.isVisible() || closed.count() != 1) failed = 4;
+      if (form.isVisible() || closed.count() != (c.inTray ? 0 : 1)) failed = 4;
       if (Fake.Errors.size() != errors || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
     }
     if (ReadText(settings).contains("Clock.Latitude=48.5\n") != c.settingsSaved) failed = 6;
@@ -419,6 +444,156 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
         },
         ::testing::ExitedWithCode(0), "");
   }
+}
+
+// The end of the session while a place lookup waits, on a probe that gets
+// no answer or on a map service that never replies: the lookup stops at
+// once (not after the waits of 25 s), its form and the setup window close
+// without a word, and the settings are saved, the place typed into the
+// setup window among them, not applied. (Each case in a process of its own.)
+TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString settings = SettingsDir() + "/Orvatide.dat";
+  // The number of a check that failed (the last one), 0 when none did.
+  const auto sessionEnds = [&](bool probeAnswers) {
+    TTestServer server;
+    server.RouteOthers(TReply::Hang());
+    TFakeDns dns(probeAnswers ? TFakeDns::TMode::Answer : TFakeDns::TMode::Silent);
+    TGeoServiceConfig config = DefaultGeoServiceConfig();
+    config.BaseURL = QStringLiteral("http://127.0.0.1:%1").arg(server.Port());
+    config.DnsServer = QStringLiteral("127.0.0.1");
+    config.DnsPort = dns.Port();
+    config.ProbeTimeoutMs = 25000;
+    config.Network.TimeoutMs = 25000;
+    SetDefaultGeoServiceConfig(config);
+    WriteText(settings, "[Orvatide]\nMapApiKey=k\n[SetupForm]\nUpdateCheck.Checked=False\n");
+    int failed = 0;
+    TMainForm form;
+    form.show();
+    form.MenuItem3->trigger();
+    TSetupForm *setup = form.OwnSetupForm();
+    if (!setup || !setup->isVisible()) return 1;
+    setup->Location->setText("Lisbon");
+    // The session ends once the lookup waits.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (probeAnswers ? server.Requests().size() == 1 : dns.Queries().size() == 1) {
+        watch.stop();
+        form.SaveState();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+      }
+    });
+    watch.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    setup->BitBtn2->click();
+    if (clock.elapsed() > 10000) failed = 2;
+    if (form.isVisible() || setup->isVisible()) failed = 3;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+      if (window->isVisible()) failed = 4;
+    if (!Fake.Errors.isEmpty() || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
+    const QString text = ReadText(settings);
+    if (!text.contains("Clock.Latitude=") || !text.contains("Location.Text=Lisbon\n")) failed = 6;
+    return failed;
+  };
+  for (const bool probeAnswers : {false, true}) {
+    SCOPED_TRACE(probeAnswers ? "the map service is silent" : "the probe gets no answer");
+    EXPECT_EXIT(
+        {
+          const int failed = sessionEnds(probeAnswers);
+          QDir(DataHome()).removeRecursively();
+          QDir(ConfigHome()).removeRecursively();
+          std::fflush(nullptr);
+          _exit(failed);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The end signals are told once, from the event loop: a second signal
+// gives no second Received. A signal ignored when the object is made (the
+// program started under nohup) stays ignored, also after the object has
+// gone; the other is caught.
+TEST(EndSignals, ToldOnceAndAnIgnoredSignalStaysIgnored) {
+  const auto disposition = [](int number) {
+    struct sigaction current {};
+    sigaction(number, nullptr, &current);
+    return current.sa_handler;
+  };
+  // After the loop has run the notifiers of every socket ready now: a
+  // sentinel's byte is seen in the same pass as the signal's.
+  const auto settle = [] {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    bool seen = false;
+    {
+      QSocketNotifier sentinel(pair[0], QSocketNotifier::Read);
+      QObject::connect(&sentinel, &QSocketNotifier::activated, [&] { seen = true; });
+      const char byte = 1;
+      if (::write(pair[1], &byte, 1) != 1) seen = false;
+      QTest::qWaitFor([&] { return seen; }, 10000);
+    }
+    ::close(pair[0]);
+    ::close(pair[1]);
+    return seen;
+  };
+  for (const int ignored : {SIGHUP, SIGTERM}) {
+    const int caught = ignored == SIGHUP ? SIGTERM : SIGHUP;
+    SCOPED_TRACE(ignored == SIGHUP ? "SIGHUP ignored" : "SIGTERM ignored");
+    signal(ignored, SIG_IGN);
+    signal(caught, SIG_DFL);
+    {
+      TEndSignals endSignals;
+      QSignalSpy received(&endSignals, &TEndSignals::Received);
+      EXPECT_EQ(disposition(ignored), SIG_IGN);
+      raise(ignored);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(received.count(), 0);
+      raise(caught);
+      EXPECT_TRUE(received.wait(10000));
+      raise(caught);
+      raise(ignored);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(received.count(), 1);
+    }
+    EXPECT_EQ(disposition(ignored), SIG_IGN);
+    EXPECT_NE(disposition(caught), SIG_DFL); // caught and dropped
+    raise(caught);
+  }
+  signal(SIGHUP, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+}
+
+// Once the program ends, the desktop's boxes show nothing: notices, errors,
+// questions (they count as No) and the online services' plain boxes. A box
+// that did show is closed by the test, and counted. (In a process of its
+// own: the end is never undone.)
+TEST(ProgramEnd, NoBoxIsShownOnceTheProgramEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TProgramEnd::Begin();
+        int shown = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+          for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && qobject_cast<QMessageBox *>(window)) {
+              ++shown;
+              window->close();
+            }
+        });
+        closer.start(10);
+        Services().ShowMessage(nullptr, "a notice");
+        Services().ShowError(nullptr, "an error");
+        const bool yes = Services().Question(nullptr, "a question");
+        ReportError(nullptr, "a reported error");
+        ShowOnlineMessage(nullptr, TOnlineMessageKind::Notice, "a lookup notice");
+        ShowOnlineMessage(nullptr, TOnlineMessageKind::Error, "a lookup error");
+        std::fflush(nullptr);
+        _exit(shown == 0 && !yes ? 0 : 1 + shown);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 void SetOrUnset(const char *name, const char *value) {

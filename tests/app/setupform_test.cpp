@@ -41,6 +41,9 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -506,9 +509,9 @@ TEST_F(SetupFormTest, SettingsThatCannotBeSavedKeepTheWindowOpenUntilTheProgramE
   // The program ends: neither a failed save nor changes not applied hold
   // the window, whether its main window has closed already or the desktop
   // session ends while the main window is still open (the application
-  // closes its windows in no set order).
-  for (const bool sessionEnds : {false, true}) {
-    SCOPED_TRACE(sessionEnds ? "the session ends" : "the main window has closed");
+  // closes its windows in no set order). The number of the check that
+  // failed, 0 when none did.
+  const auto ends = [&](bool sessionEnds) {
     TQuitHold hold;
     QCoreApplication::instance()->installEventFilter(&hold);
     TMainForm ending;
@@ -517,22 +520,35 @@ TEST_F(SetupFormTest, SettingsThatCannotBeSavedKeepTheWindowOpenUntilTheProgramE
     ending.show();
     setup->ShowModal();
     setup->Location->setText("Lisbon, Portugal");
-    ASSERT_TRUE(setup->ApplyBtn->isEnabled());
+    if (!setup->ApplyBtn->isEnabled()) return 1;
     QFile::remove(SettingsFile());
-    ASSERT_TRUE(QDir().mkpath(SettingsFile()));
+    if (!QDir().mkpath(SettingsFile())) return 2;
     Fake.Errors.clear();
     if (sessionEnds) {
       QEvent quit(QEvent::Quit);
       QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-      ASSERT_TRUE(ending.isVisible());
     } else {
       emit ending.Closed();
+      setup->close();
     }
-    setup->close();
-    EXPECT_FALSE(setup->isVisible());
-    EXPECT_TRUE(Fake.Errors.isEmpty()) << Fake.Errors.join('|').toStdString();
-    EXPECT_TRUE(Fake.Messages.isEmpty()) << Fake.Messages.join('|').toStdString();
-  }
+    if (setup->isVisible()) return 3;
+    if (!Fake.Errors.isEmpty() || !Fake.Messages.isEmpty()) return 4;
+    return 0;
+  };
+  EXPECT_EQ(ends(false), 0);
+  // The end of the session ends every event loop of the process: a process
+  // of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int failed = ends(true);
+        // _exit leaves the test's folders behind.
+        QDir(DataHome()).removeRecursively();
+        QDir(ConfigHome()).removeRecursively();
+        std::fflush(nullptr);
+        _exit(failed);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SetupFormTest, TheSetupMenuEntryShowsTheWindow) {

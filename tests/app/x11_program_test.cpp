@@ -12,13 +12,21 @@
 // window and ends at once, touching no file; a clock that was killed does
 // not hold back the next start.
 //
+// An end signal ends the clock whatever is open (the tray, the setup window,
+// a message box, a place lookup that waits on this machine's silent ports),
+// at once and after saving; SIGHUP ignored at the start stays ignored.
+//
 // Every wait polls for what it needs (a window mapped, a file written, a
 // process ended, the program's answer to a ping) until a deadline.
 //
-// Usage: app_x11_tests PROGRAM   (starts its own Xvfb)
+// Usage: app_x11_tests PROGRAM [LOCALMAPS_PROGRAM]   (starts its own Xvfb)
+//   LOCALMAPS_PROGRAM: the program with its map service and connection
+//   probe on 127.0.0.1 (app_localmaps_clock); without it the lookup's
+//   case is skipped.
 // GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include "../online/fakedns.h"
 #include "xvfbserver.h"
 
 #include <X11/Xatom.h>
@@ -44,9 +52,12 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +67,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Program;
+// The program with its map service and connection probe on this machine.
+std::string LocalMapsProgram;
 
 const char *const Title = "Tessavine - Karnefel";
 const char *const SetupTitle = "Tessavine - Quillane Setup";
@@ -81,22 +94,36 @@ bool WaitFor(const std::function<bool()> &condition, int seconds) {
   return condition();
 }
 
+// How a program is started: which program with which arguments, under a
+// file size limit (ulimit -f), with SIGHUP ignored (as nohup starts it).
+struct TStart {
+  std::string Path; // empty: the program under test
+  std::vector<std::string> Arguments;
+  std::optional<rlim_t> FileSizeLimit;
+  bool HangUpIgnored = false;
+};
+
 class TProgram {
 public:
   // The program with the folders under home: data, config and run (the
   // runtime folder, which the test has made private to the user).
-  // FileSizeLimit: the limit of RLIMIT_FSIZE (ulimit -f) it runs under.
-  explicit TProgram(const fs::path &home, std::optional<rlim_t> FileSizeLimit = std::nullopt) {
+  explicit TProgram(const fs::path &home, const TStart &start = {}) {
+    const std::string path = start.Path.empty() ? Program : start.Path;
+    std::vector<char *> argv{const_cast<char *>(path.c_str())};
+    for (const std::string &argument : start.Arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     FPid = fork();
     if (FPid == 0) {
       // It ends with the test, whatever happens to the test.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (FileSizeLimit) {
+      if (start.FileSizeLimit) {
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = *FileSizeLimit;
+        limit.rlim_cur = *start.FileSizeLimit;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
       }
+      // An ignored signal stays ignored in the program that is started.
+      signal(SIGHUP, start.HangUpIgnored ? SIG_IGN : SIG_DFL);
       setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
@@ -104,7 +131,7 @@ public:
       setenv("LC_ALL", "C", 1);
       setenv("TZ", "UTC", 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-      execl(Program.c_str(), Program.c_str(), static_cast<char *>(nullptr));
+      execv(path.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -139,6 +166,56 @@ private:
   std::optional<int> FStatus;
 };
 
+// A port of 127.0.0.1 that takes what is sent and never answers: UDP (a
+// DNS server that keeps silent) or TCP (a web service that accepts the
+// connection, reads the request and never replies).
+class TSilentPort {
+public:
+  explicit TSilentPort(int type) : FType(type) {
+    FSocket = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        (type == SOCK_STREAM && listen(FSocket, 16) != 0) ||
+        getsockname(FSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+      return;
+    FPort = ntohs(address.sin_port);
+  }
+  ~TSilentPort() {
+    for (const int connection : FConnections) close(connection);
+    if (FSocket >= 0) close(FSocket);
+  }
+  TSilentPort(const TSilentPort &) = delete;
+  TSilentPort &operator=(const TSilentPort &) = delete;
+
+  int Port() const { return FPort; }
+  // Whether a query (UDP) or a whole request head (TCP) has come; what came
+  // is read and kept unanswered.
+  bool Asked() {
+    char buffer[4096];
+    if (FType == SOCK_DGRAM) {
+      while (recv(FSocket, buffer, sizeof buffer, 0) > 0) FReceived.append("query\n");
+      return !FReceived.empty();
+    }
+    for (int connection;
+         (connection = accept4(FSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+      FConnections.push_back(connection);
+    for (const int connection : FConnections)
+      for (ssize_t got; (got = recv(connection, buffer, sizeof buffer, 0)) > 0;)
+        FReceived.append(buffer, got);
+    return FReceived.find("\r\n\r\n") != std::string::npos;
+  }
+
+private:
+  int FType;
+  int FSocket = -1;
+  int FPort = 0;
+  std::vector<int> FConnections;
+  std::string FReceived;
+};
+
 class X11ProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -150,7 +227,10 @@ protected:
     ASSERT_EQ(mkdir((FHome / "run").c_str(), 0700), 0);
   }
   void TearDown() override {
-    if (FDisplay) XCloseDisplay(FDisplay);
+    if (FDisplay) {
+      ReleaseTray();
+      XCloseDisplay(FDisplay);
+    }
     std::error_code ec;
     fs::remove_all(FHome, ec);
   }
@@ -327,16 +407,47 @@ protected:
     XSync(FDisplay, False);
   }
 
+  // A system tray, as far as a program can tell: the owner of the tray
+  // selection of the screen, announced to its clients. Docking requests go
+  // unanswered. Lives until ReleaseTray().
+  void ClaimTray() {
+    const Window root = DefaultRootWindow(FDisplay);
+    FTray = XCreateSimpleWindow(FDisplay, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = A("_NET_SYSTEM_TRAY_S0");
+    XSetSelectionOwner(FDisplay, selection, FTray, CurrentTime);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = root;
+    e.xclient.message_type = A("MANAGER");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = long(selection);
+    e.xclient.data.l[2] = long(FTray);
+    XSendEvent(FDisplay, root, False, StructureNotifyMask, &e);
+    XSync(FDisplay, False);
+  }
+  void ReleaseTray() {
+    if (FTray) XDestroyWindow(FDisplay, FTray);
+    FTray = 0;
+    XSync(FDisplay, False);
+  }
+
+  // An entry of the clock's menu, picked with the keys: the menu opens at
+  // the clock at the screen's top-right corner, and Up goes from the last
+  // entry ("Exit") towards the first, over the separator.
+  void PickFromMenu(int ups) {
+    const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
+    Click(screenWidth - 150, 150, Button3);
+    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
+    for (int i = 0; i < ups; ++i) Key(XK_Up);
+    Key(XK_Return);
+  }
+
   // "Setup" from the menu of the clock at the screen's top-right corner
   // ("Show", "Send to System Tray", "Setup", "Exit": from the bottom, the
   // second entry); the setup window, once it takes the keys.
   void OpenSetup(Window &setup) {
-    const int screenWidth = DisplayWidth(FDisplay, DefaultScreen(FDisplay));
-    Click(screenWidth - 150, 150, Button3);
-    ASSERT_TRUE(WaitFor([&] { return !Popups().empty(); }, 10)) << "the clock's menu did not open";
-    Key(XK_Up);
-    Key(XK_Up);
-    Key(XK_Return);
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu(2));
     setup = WaitForWindow(SetupTitle);
     ASSERT_NE(setup, 0u) << "the setup window did not appear";
     ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
@@ -360,6 +471,7 @@ protected:
 
   Display *FDisplay = nullptr;
   fs::path FHome;
+  Window FTray = 0;
 };
 
 TEST_F(X11ProgramTest, ARoundClockAtTheTopRightThatKeepsItsSettings) {
@@ -550,6 +662,163 @@ TEST_F(X11ProgramTest, AnEndSignalSavesWhatTheClockHoldsAndEndsIt) {
   }
 }
 
+// The end signal ends the clock whatever is open, at once, with status 0
+// and after saving what it can: with the clock in the tray (its window
+// hidden, so no close saves for it), with the setup window holding changes
+// not applied, and with a message box open over it (the setup window's
+// refusal to close). In every case the settings are saved (the setup
+// window's too, the change not applied among them), the motto store is
+// written again and the start-at-log-on entry made, as a close of the
+// clock's window does. A second signal while it ends changes nothing.
+TEST_F(X11ProgramTest, AnEndSignalEndsTheClockWhateverIsOpen) {
+  ASSERT_FALSE(Program.empty());
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) << "no XTEST extension";
+  const fs::path folder = FHome / "data" / fs::path(Program).stem() / "Data";
+  const fs::path settings = folder / "Orvatide.dat", store = folder / "Orvatide.mot";
+  const fs::path entry = FHome / "config" / "autostart" / (fs::path(Program).stem().string() + ".desktop");
+  const auto inode = [](const fs::path &p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  enum class TOpen { Tray, SetupChanged, MessageBox };
+  const struct {
+    const char *name;
+    TOpen open;
+  } cases[] = {{"in the tray", TOpen::Tray},
+               {"the setup window with changes not applied", TOpen::SetupChanged},
+               {"a message box", TOpen::MessageBox}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(FHome / "data");
+    fs::remove_all(FHome / "config");
+    fs::create_directories(folder);
+    WriteFile(settings, "[SetupForm]\nUpdateCheck.Checked=False\n");
+    WriteFile(store, "\"Moon\",\"Wax\",\"Selene\"\r\n");
+    const ino_t storeBefore = inode(store);
+    if (c.open == TOpen::Tray) ClaimTray();
+    TProgram program(FHome);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear";
+    ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+    if (c.open == TOpen::Tray) {
+      // "Send to System Tray": from the bottom, over "Setup" and the separator.
+      ASSERT_NO_FATAL_FAILURE(PickFromMenu(3));
+      ASSERT_TRUE(WaitFor([&] { return FindWindow() == 0; }, 10)) << "the clock did not go to the tray";
+    } else {
+      Window setup = 0;
+      ASSERT_NO_FATAL_FAILURE(OpenSetup(setup));
+      // The place field takes the keys: a change, not applied.
+      KeyWith({XK_Control_L}, XK_a);
+      Key(XK_x);
+      if (c.open == TOpen::MessageBox) {
+        // A close attempt is refused with a message while a change is not applied.
+        Key(XK_Escape);
+        ASSERT_NE(WaitForWindow("Orvatide"), 0u) << "no message box";
+      }
+      ASSERT_TRUE(Ping(setup, 30)) << "the clock did not answer";
+    }
+    program.Signal(SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    program.Signal(SIGTERM);
+    const auto status = program.Wait(10);
+    ASSERT_TRUE(status.has_value()) << "the clock did not end";
+    std::printf("[ %s ] ended %lld ms after SIGTERM\n", c.name,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - sent)
+                                           .count()));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string text = ReadFile(settings);
+    EXPECT_NE(text.find("[MainForm]\nClock.JupiterAlarm=False\n"), std::string::npos) << text;
+    if (c.open != TOpen::Tray) EXPECT_NE(text.find("Location.Text=x\n"), std::string::npos) << text;
+    EXPECT_NE(inode(store), storeBefore) << "the motto store was not written";
+    EXPECT_EQ(ReadFile(store), "\"Moon\",\"Wax\",\"Selene\"\r\n");
+    EXPECT_TRUE(fs::exists(entry));
+    ReleaseTray();
+  }
+}
+
+// Started under nohup (SIGHUP ignored), the clock stays when its terminal
+// goes: a SIGHUP leaves it running and answering, its window shown. SIGTERM
+// ends it, with status 0.
+TEST_F(X11ProgramTest, AnEndSignalIgnoredAtTheStartStaysIgnored) {
+  ASSERT_FALSE(Program.empty());
+  TStart start;
+  start.HangUpIgnored = true;
+  TProgram program(FHome, start);
+  const Window w = WaitForWindow();
+  ASSERT_NE(w, 0u) << "the clock window did not appear";
+  ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+  program.Signal(SIGHUP);
+  // A caught signal is acted on in the round trip that follows it: by the
+  // second one the clock would be gone.
+  EXPECT_TRUE(Ping(w, 10)) << "the clock ended";
+  EXPECT_TRUE(Ping(w, 10)) << "the clock ended";
+  EXPECT_TRUE(program.Running());
+  EXPECT_EQ(FindWindow(), w);
+  program.Signal(SIGTERM);
+  const auto status = program.Wait(30);
+  ASSERT_TRUE(status.has_value()) << "the clock did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+// An end signal while a place lookup waits ends the clock at once, with
+// status 0, after saving: the lookup waits on a connection probe that gets
+// no answer, or on a map service that takes the request and never replies,
+// and would wait out the lookup's minute. The place typed into the setup
+// window is saved with the window's other settings.
+TEST_F(X11ProgramTest, AnEndSignalDuringALookupEndsTheClockAtOnce) {
+  if (LocalMapsProgram.empty()) GTEST_SKIP() << "no program with its map service on this machine";
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) << "no XTEST extension";
+  const fs::path folder = FHome / "data" / fs::path(LocalMapsProgram).stem() / "Data";
+  const fs::path settings = folder / "Orvatide.dat";
+  for (const bool probeAnswers : {false, true}) {
+    SCOPED_TRACE(probeAnswers ? "the map service is silent" : "the probe gets no answer");
+    TSilentPort silentDns(SOCK_DGRAM), silentService(SOCK_STREAM);
+    ASSERT_NE(silentDns.Port(), 0);
+    ASSERT_NE(silentService.Port(), 0);
+    TFakeDns dns;
+    ASSERT_NE(dns.Port(), 0);
+    fs::remove_all(FHome / "data");
+    fs::create_directories(folder);
+    WriteFile(settings, "[Orvatide]\nMapApiKey=test\n[SetupForm]\nUpdateCheck.Checked=False\n");
+    TStart start;
+    start.Path = LocalMapsProgram;
+    start.Arguments = {std::to_string(probeAnswers ? dns.Port() : silentDns.Port()),
+                       std::to_string(silentService.Port())};
+    TProgram program(FHome, start);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear";
+    Window setup = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSetup(setup));
+    KeyWith({XK_Control_L}, XK_a);
+    Key(XK_r);
+    Key(XK_o);
+    Key(XK_m);
+    Key(XK_e);
+    // On to "Lookup", and press it.
+    Key(XK_Tab);
+    Key(XK_space);
+    ASSERT_NE(WaitForWindow("Tessavine - Geocoding"), 0u) << "the lookup did not start";
+    ASSERT_TRUE(WaitFor([&] { return probeAnswers ? silentService.Asked() : silentDns.Asked(); }, 20))
+        << "the lookup did not ask";
+    program.Signal(SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    program.Signal(SIGTERM);
+    const auto status = program.Wait(10);
+    ASSERT_TRUE(status.has_value()) << "the clock did not end";
+    std::printf("[ %s ] ended %lld ms after SIGTERM\n", probeAnswers ? "request" : "probe",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - sent)
+                                           .count()));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string text = ReadFile(settings);
+    EXPECT_NE(text.find("[MainForm]\nClock.JupiterAlarm=False\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Location.Text=rome\n"), std::string::npos) << text;
+  }
+}
+
 // Under a file size limit (ulimit -f) smaller than the settings file, the
 // save as the clock ends fails past the limit: the clock ends all the same,
 // with status 0 (the limit's signal, SIGXFSZ, does not end it first, as the
@@ -566,7 +835,7 @@ TEST_F(X11ProgramTest, AFileSizeLimitLeavesTheSettingsAndTheClockEndsWell) {
   WriteFile(settings, old);
   constexpr rlim_t limit = 1024;
   ASSERT_GT(old.size(), limit);
-  TProgram program(FHome, limit);
+  TProgram program(FHome, TStart{{}, {}, limit});
   ASSERT_NE(WaitForWindow(), 0u) << "the clock window did not appear";
   program.Signal(SIGTERM);
   const auto status = program.Wait(30);
@@ -641,6 +910,7 @@ TEST_F(X11ProgramTest, AClockThatWasKilledDoesNotHoldBackTheNextStart) {
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (argc > 1) Program = fs::absolute(argv[1]).string();
+  if (argc > 2) LocalMapsProgram = fs::absolute(argv[2]).string();
   TXvfb server;
   if (server.Display().empty()) {
     std::fprintf(stderr, "%s\n", server.Error().c_str());

@@ -3,6 +3,8 @@
 #include "online/geosearchform.h"
 #include "geotestsupport.h"
 #include "numberformat.h"
+#include "online/programend.h"
+#include "online/webupgrade.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -14,7 +16,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -711,4 +716,55 @@ TEST_F(GeoLookup, FailedProbeSendsNoRequest) {
   ASSERT_EQ(Recorder.Messages.size(), 1);
   EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Notice);
   EXPECT_EQ(Recorder.Messages[0].Text, QStringLiteral("No connection available"));
+}
+
+// The program's end stops a lookup that waits, on a probe that gets no
+// answer or on a map service that never replies: at once, not after the
+// waits' time-outs (25 s here). The form closes as a cancel and shows
+// nothing, the request's connection is closed, and afterwards neither a
+// probe nor a request goes out. (Each case in a process of its own: the end
+// is never undone.) The number of the check that failed, 0 when none did.
+TEST(GeoSearchFormEnd, TheProgramsEndStopsAWaitingLookupAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto ends = [](bool ProbeAnswers) {
+    TTestServer Server;
+    Server.RouteOthers(TReply::Hang());
+    TFakeDns Dns(ProbeAnswers ? TFakeDns::TMode::Answer : TFakeDns::TMode::Silent);
+    TMessageRecorder Recorder;
+    TGeoServiceConfig Config = TestConfig(Server, Dns.Port(), 25000);
+    Config.BaseURL = QStringLiteral("http://127.0.0.1:%1").arg(Server.Port());
+    Config.ProbeTimeoutMs = 25000;
+    TGeoSearchForm Form(nullptr, Config);
+    Form.SearchText = QStringLiteral("Rome");
+    // The end comes once the lookup waits.
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+      if (ProbeAnswers ? Server.Requests().size() == 1 : Dns.Queries().size() == 1) TProgramEnd::Begin();
+    });
+    Watch.start(10);
+    QElapsedTimer Clock;
+    Clock.start();
+    const int Result = Form.exec();
+    const qint64 Took = Clock.elapsed();
+    if (!TProgramEnd::Begun()) return 1;
+    if (Took > 10000) return 2;
+    if (Result != QDialog::Rejected || Form.isVisible()) return 3;
+    if (!Recorder.Messages.isEmpty()) return 4;
+    if (!WaitUntil([&] { return Server.OpenConnections() == 0; })) return 5;
+    const qsizetype Queries = Dns.Queries().size(), Requests = Server.Requests().size();
+    if (CheckConnection(QStringLiteral("127.0.0.1"), Config)) return 6;
+    if (URLExists(Server.Url(QStringLiteral("/later")))) return 7;
+    if (Dns.Queries().size() != Queries || Server.Requests().size() != Requests) return 8;
+    return 0;
+  };
+  for (const bool ProbeAnswers : {false, true}) {
+    SCOPED_TRACE(ProbeAnswers ? "the map service is silent" : "the probe gets no answer");
+    EXPECT_EXIT(
+        {
+          const int Failed = ends(ProbeAnswers);
+          std::fflush(nullptr);
+          _exit(Failed);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
