@@ -532,7 +532,7 @@ TEST(EndSignals, ToldOnceAndAnIgnoredSignalStaysIgnored) {
       QObject::connect(&sentinel, &QSocketNotifier::activated, [&] { seen = true; });
       const char byte = 1;
       if (::write(pair[1], &byte, 1) != 1) seen = false;
-      QTest::qWaitFor([&] { return seen; }, 10000);
+      seen = QTest::qWaitFor([&] { return seen; }, 10000);
     }
     ::close(pair[0]);
     ::close(pair[1]);

@@ -730,7 +730,9 @@ TEST_F(X11ProgramTest, AnEndSignalEndsTheClockWhateverIsOpen) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     const std::string text = ReadFile(settings);
     EXPECT_NE(text.find("[MainForm]\nClock.JupiterAlarm=False\n"), std::string::npos) << text;
-    if (c.open != TOpen::Tray) EXPECT_NE(text.find("Location.Text=x\n"), std::string::npos) << text;
+    if (c.open != TOpen::Tray) {
+      EXPECT_NE(text.find("Location.Text=x\n"), std::string::npos) << text;
+    }
     EXPECT_NE(inode(store), storeBefore) << "the motto store was not written";
     EXPECT_EQ(ReadFile(store), "\"Moon\",\"Wax\",\"Selene\"\r\n");
     EXPECT_TRUE(fs::exists(entry));
