@@ -173,7 +173,10 @@ std::optional<long double> PlaceNumber(std::string_view Text) {
     return At > From;
   };
   if (!Digits()) return std::nullopt;
-  if (At < Text.size() && Text[At] == '.' && !(++At, Digits())) return std::nullopt;
+  if (At < Text.size() && Text[At] == '.') {
+    ++At;
+    if (!Digits()) return std::nullopt;
+  }
   if (At != Text.size()) return std::nullopt;
   return NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator);
 }
