@@ -87,6 +87,13 @@ QString TSetupForm::OffsetsQuestion() {
   return QStringLiteral("Time Zone Offsets discrepancy.\r\nSave settings anyway?");
 }
 
+QString TSetupForm::NoMapKeyMessage(const QString &SettingsFile) {
+  return QStringLiteral(
+             "The place lookup needs a map API key of your own, and the settings file has none. While the "
+             "clock is not running, add a section [Orvatide] with the line MapApiKey=YOUR-KEY to %1.")
+      .arg(QDir::toNativeSeparators(SettingsFile));
+}
+
 QString TSetupForm::NewVersionQuestion(const QString &CurrentVersion, const QString &DownloadURL) {
   return QStringLiteral("A new version (") + CurrentVersion + QStringLiteral(") of this program\r\n") +
          QStringLiteral("is avaliable at: \r\n\r\n") + DownloadURL + QStringLiteral("\r\n\r\n") +
@@ -914,6 +921,11 @@ void TSetupForm::ApplyBtnClick() {
 }
 
 void TSetupForm::BitBtn2Click() {
+  // Without a key the services deny every request: nothing is asked.
+  if (DefaultGeoServiceConfig().ApiKey.isEmpty()) {
+    Services().ShowMessage(this, NoMapKeyMessage(SettingsFileName()));
+    return;
+  }
   TBusyCursor busy;
   // Freed on every path; the window may also free it first, when it goes.
   struct TOwned {

@@ -163,6 +163,8 @@ public:
   qint32 WeekDay = 0;
 
   // Makes the lookup form for each lookup (the window owns and frees it).
+  // None is made while the program's map-service settings have no API key:
+  // the Lookup button then only says where the key goes (NoMapKeyMessage).
   using TGeoSearchFactory = std::function<TGeoSearchForm *(QWidget *Owner)>;
   // Empty: the real lookup form with the program's map-service settings.
   void SetGeoSearchFactory(TGeoSearchFactory Factory);
@@ -202,6 +204,7 @@ public:
   // The texts the window shows.
   static QString CloseRefusedMessage();
   static QString OffsetsQuestion();
+  static QString NoMapKeyMessage(const QString &SettingsFile);
   static QString NewVersionQuestion(const QString &CurrentVersion, const QString &DownloadURL);
   static QString VersionAvailableCaption(const QString &CurrentVersion);
   static QString LatestVersionCaption();

@@ -409,10 +409,7 @@ void TGeoSearchForm::AddRow(const QStringList &Texts) {
 QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Elevation,
                                      const TGTimeZoneRec &Zone, const QString &ReferenceDate) {
   using namespace AngleFormats;
-  const auto Raw = NumberFormat::TextToExtended(Zone.RawOffset, NumberFormat::ServiceDecimalSeparator);
-  const auto Dst = NumberFormat::TextToExtended(Zone.DstOffset, NumberFormat::ServiceDecimalSeparator);
-  if (!Raw || !Dst)
-    throw EGeoServiceError(QStringLiteral("The time-zone reply holds an offset that is not a number."));
+  const TZoneOffsets Offsets = ZoneOffsets(Zone);
   return {
       Utf8(Result.Address),
       Utf8(Result.FirstType),
@@ -422,16 +419,15 @@ QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Ele
       Elevation,
       Utf8(Zone.TimeZoneId),
       Utf8(Zone.TimeZoneName),
-      Utf8(SecondsTextToOffsetText(Zone.RawOffset)),
-      Utf8(SecondsTextToOffsetText(Zone.DstOffset)),
+      Utf8(SecondsToOffsetText(Offsets.Raw)),
+      Utf8(SecondsToOffsetText(Offsets.Dst)),
       ReferenceDate,
-      Utf8(SecondsToOffsetText(*Raw + *Dst)),
+      Utf8(SecondsToOffsetText(Offsets.Total())),
   };
 }
 
 QString TGeoSearchForm::ElevationText(const QString &ServiceText) {
-  const auto Value =
-      NumberFormat::TextToExtended(ServiceText.toStdString(), NumberFormat::ServiceDecimalSeparator);
+  const auto Value = ElevationMetres(ServiceText);
   if (!Value) return {};
   return Utf8(NumberFormat::FormatFixed(*Value, 1, NumberFormat::DecimalSeparator()));
 }

@@ -88,11 +88,15 @@ public:
   void reject() override;
   void done(int Result) override;
 
-  // The cell texts of one result row, in column order.
+  // The cell texts of one result row, in column order; raises
+  // EGeoServiceError for offsets that no place has (ZoneOffsets). Each is
+  // as wide as its record field at most, or as the longest coordinate,
+  // elevation or offset text, except the two texts passed in.
   static QStringList RowTexts(const TGCodeRec &Result, const QString &Elevation, const TGTimeZoneRec &Zone,
                               const QString &ReferenceDate);
   // The elevation as the service writes it, shown with one decimal in the
-  // user's number format; empty for a text that is no number.
+  // user's number format; empty for a text that is no elevation of a place
+  // (ElevationMetres).
   static QString ElevationText(const QString &ServiceText);
 
 protected:

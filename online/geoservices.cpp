@@ -11,13 +11,11 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QStringConverter>
 #include <QUrl>
-#include <QXmlStreamReader>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -85,15 +83,6 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
   }
 }
 
-// The reader of both passes over a reply, the depth pass and the tree: the
-// same settings make them read the same tokens. Namespace processing is off,
-// as the replies are read by plain element names: with it on, an undeclared
-// prefix would stop the reader where the tree reader goes on.
-class TReplyReader : public QXmlStreamReader {
-public:
-  explicit TReplyReader(const QByteArray &Body) : QXmlStreamReader(Body) { setNamespaceProcessing(false); }
-};
-
 [[noreturn]] void RefuseMalformed(const QString &Error, qint64 Line, qint64 Column) {
   throw EGeoServiceError(QStringLiteral("The reply of the map service is not XML "
                                         "(line %1, column %2: %3).")
@@ -122,63 +111,6 @@ public:
     default:
       RefuseMalformed(Scan.Error, Scan.Line, Scan.Column);
   }
-}
-
-// Whether the reader decodes the body as UTF-8: no byte order mark or first
-// character of another encoding, and no other encoding declared.
-bool IsUtf8(const QByteArray &Body, TReplyReader &Reader) {
-  const auto Found = QStringConverter::encodingForData(Body, u'<');
-  if (Found && *Found != QStringConverter::Utf8) return false;
-  // The first token is the XML declaration (or its absence), read alone.
-  if (Reader.readNext() != QXmlStreamReader::StartDocument) return true;
-  const QByteArray Declared = Reader.documentEncoding().toLatin1();
-  return Declared.isEmpty() ||
-         QStringConverter::encodingForName(Declared.constData()) == QStringConverter::Utf8;
-}
-
-// The byte pass of ScanReply over a UTF-8 body: false when it stopped at a
-// fault, with MarkupEnd where it stopped.
-bool ScanMarkup(const QByteArrayView Body, const TReplyLimits &Limits, TReplyScan &Scan) {
-  // Just past the next Close from From on, or the end of the body when
-  // there is none (where the reader stops too).
-  const auto Past = [&Body](qsizetype From, QByteArrayView Close) {
-    const qsizetype At = Body.indexOf(Close, From);
-    return At < 0 ? Body.size() : At + Close.size();
-  };
-  const auto Stop = [&Scan](TReplyFault Fault, qsizetype At) {
-    Scan.Fault = Fault;
-    Scan.MarkupEnd = At;
-    return false;
-  };
-  qsizetype At = 0;
-  while ((At = Body.indexOf('<', At)) >= 0) {
-    const QByteArrayView Markup = Body.sliced(At);
-    if (Markup.startsWith("<!--")) {
-      At = Past(At + 4, "-->");
-    } else if (Markup.startsWith("<![CDATA[")) {
-      At = Past(At + 9, "]]>");
-    } else if (Markup.startsWith("<?")) {
-      At = Past(At + 2, "?>");
-    } else if (Markup.startsWith("<!DOCTYPE")) {
-      return Stop(TReplyFault::DocumentType, At);
-    } else if (Markup.startsWith("<!") || Markup.startsWith("</")) {
-      // An end tag has no attributes; any other declaration is an error of
-      // the reader.
-      At += 2;
-    } else {
-      // A start tag, to its ">" outside the quoted values.
-      for (++At; At < Body.size() && Body[At] != '>'; ++At) {
-        const char Byte = Body[At];
-        if (Byte == '"' || Byte == '\'') {
-          At = Past(At + 1, QByteArrayView(&Byte, 1)) - 1;
-        } else if (Byte == '=' && ++Scan.Attributes > Limits.MaxAttributes) {
-          return Stop(TReplyFault::TooManyAttributes, At);
-        }
-      }
-    }
-  }
-  Scan.MarkupEnd = Body.size();
-  return true;
 }
 
 // The text content of a node: all text inside it, without markup.
@@ -228,6 +160,42 @@ QString CoordinatePart(const std::string &Text, long double Limit) {
   // Adding zero turns a negative zero into zero.
   const long double Rounded = std::nearbyint(*Value * 1e12L) / 1e12L + 0.0L;
   return QString::fromStdString(NumberFormat::FormatShortest(Rounded, '.'));
+}
+
+// A number of a place as the services write it (see NumberWidth); none for
+// a text of any other form.
+std::optional<long double> PlaceNumber(std::string_view Text) {
+  if (Text.empty() || Text.size() > NumberWidth) return std::nullopt;
+  std::size_t At = Text.front() == '-' ? 1 : 0;
+  const auto Digits = [&Text, &At] {
+    const std::size_t From = At;
+    while (At < Text.size() && Text[At] >= '0' && Text[At] <= '9') ++At;
+    return At > From;
+  };
+  if (!Digits()) return std::nullopt;
+  if (At < Text.size() && Text[At] == '.') {
+    ++At;
+    if (!Digits()) return std::nullopt;
+  }
+  if (At != Text.size()) return std::nullopt;
+  return NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator);
+}
+
+// An offset in seconds within Min..Max, in whole quarter hours; none for any
+// other text.
+std::optional<int> PlaceOffset(std::string_view Text, int Min, int Max) {
+  const auto Value = PlaceNumber(Text);
+  if (!Value || *Value < Min || *Value > Max) return std::nullopt;
+  const int Seconds = static_cast<int>(*Value);
+  if (Seconds != *Value || Seconds % OffsetStep != 0) return std::nullopt;
+  return Seconds;
+}
+
+// The bounds of an offset as the grid shows them: "from -12:00 to +14:00".
+QString OffsetBounds(int Min, int Max) {
+  return QStringLiteral("from %1 to %2")
+      .arg(QString::fromStdString(AngleFormats::SecondsToOffsetText(Min)),
+           QString::fromStdString(AngleFormats::SecondsToOffsetText(Max)));
 }
 
 } // namespace
@@ -302,6 +270,32 @@ QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServ
          QStringLiteral("&language=EN&sensor=false") + KeyPart(Config);
 }
 
+std::optional<long double> ElevationMetres(const QString &Text) {
+  const auto Value = PlaceNumber(Text.toStdString());
+  if (!Value || *Value < MinElevation || *Value > MaxElevation) return std::nullopt;
+  return Value;
+}
+
+TZoneOffsets ZoneOffsets(const TGTimeZoneRec &Zone) {
+  const auto Raw = PlaceOffset(Zone.RawOffset, MinZoneOffset, MaxZoneOffset);
+  if (!Raw)
+    throw EGeoServiceError(QStringLiteral("The reply of the map service holds a standard time offset that no "
+                                          "place has (not a whole number of quarter hours %1).")
+                               .arg(OffsetBounds(MinZoneOffset, MaxZoneOffset)));
+  const auto Dst = PlaceOffset(Zone.DstOffset, MinDstOffset, MaxDstOffset);
+  if (!Dst)
+    throw EGeoServiceError(
+        QStringLiteral("The reply of the map service holds a daylight-saving offset that no "
+                       "place has (not a whole number of quarter hours %1).")
+            .arg(OffsetBounds(MinDstOffset, MaxDstOffset)));
+  const TZoneOffsets Offsets{*Raw, *Dst};
+  if (Offsets.Total() < MinZoneOffset || Offsets.Total() > MaxZoneOffset)
+    throw EGeoServiceError(
+        QStringLiteral("The reply of the map service holds time offsets whose sum no place has (not %1).")
+            .arg(OffsetBounds(MinZoneOffset, MaxZoneOffset)));
+  return Offsets;
+}
+
 bool HasCoordinates(const TGCodeRec &Result) {
   return Coordinate(Result.Lat, 90.0L) && Coordinate(Result.Lng, 180.0L);
 }
@@ -310,54 +304,6 @@ QString ResultLatLng(const TGCodeRec &Result) {
   const std::string Lat = CoordinatePart(Result.Lat, 90.0L).toStdString();
   const std::string Lng = CoordinatePart(Result.Lng, 180.0L).toStdString();
   return QString::fromStdString(AngleFormats::JoinLatLng(Lat, Lng));
-}
-
-TReplyScan ScanReply(const QByteArray &Body, const TReplyLimits &Limits) {
-  TReplyScan Scan;
-  TReplyReader Reader(Body);
-  if (!IsUtf8(Body, Reader)) {
-    Scan.Fault = TReplyFault::NotUtf8;
-    return Scan;
-  }
-  if (!ScanMarkup(Body, Limits, Scan)) return Scan;
-  int Depth = 0;
-  while (!Reader.atEnd()) {
-    switch (Reader.readNext()) {
-      case QXmlStreamReader::StartElement:
-        ++Scan.Elements;
-        Scan.Depth = std::max(Scan.Depth, ++Depth);
-        if (Depth > Limits.MaxDepth) {
-          Scan.Fault = TReplyFault::TooDeep;
-          return Scan;
-        }
-        break;
-      case QXmlStreamReader::EndElement:
-        --Depth;
-        continue;
-      case QXmlStreamReader::Characters:
-        // Character data is never whitespace to the reader.
-        if (Reader.isWhitespace()) continue;
-        break;
-      case QXmlStreamReader::Comment:
-      case QXmlStreamReader::ProcessingInstruction:
-      case QXmlStreamReader::EntityReference:
-      case QXmlStreamReader::DTD:
-        break;
-      default:
-        continue;
-    }
-    if (++Scan.Nodes > Limits.MaxNodes) {
-      Scan.Fault = TReplyFault::TooManyNodes;
-      return Scan;
-    }
-  }
-  if (Reader.hasError()) {
-    Scan.Fault = TReplyFault::NotXml;
-    Scan.Error = Reader.errorString();
-    Scan.Line = Reader.lineNumber();
-    Scan.Column = Reader.columnNumber();
-  }
-  return Scan;
 }
 
 // The tree is built only from a body that the scan read to its end: the
@@ -377,7 +323,10 @@ QDomElement ReadReplyDocument(const QByteArray &Body, QDomDocument &Document, co
 
 TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body) {
   QDomDocument Document;
-  const QDomElement Root = ReadReplyDocument(Body, Document);
+  return ReadGeoCodeReply(ReadReplyDocument(Body, Document));
+}
+
+TGeoCodeReply ReadGeoCodeReply(const QDomElement &Root) {
   TGeoCodeReply Reply;
   Reply.Status = StatusOf(Root);
   if (!IsOk(Reply.Status)) return Reply;
@@ -406,30 +355,44 @@ TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body) {
 
 TElevationReply ReadElevationReply(const QByteArray &Body) {
   QDomDocument Document;
-  const QDomElement Root = ReadReplyDocument(Body, Document);
+  return ReadElevationReply(ReadReplyDocument(Body, Document));
+}
+
+TElevationReply ReadElevationReply(const QDomElement &Root) {
   TElevationReply Reply;
   Reply.Status = StatusOf(Root);
-  if (IsOk(Reply.Status))
-    Reply.Elevation =
-        TextOfChild(Root.firstChildElement(QStringLiteral("result")), QStringLiteral("elevation"));
+  if (!IsOk(Reply.Status)) return Reply;
+  Reply.Elevation =
+      TextOfChild(Root.firstChildElement(QStringLiteral("result")), QStringLiteral("elevation"));
+  if (!Reply.Elevation.isEmpty() && !ElevationMetres(Reply.Elevation))
+    throw EGeoServiceError(QStringLiteral("The reply of the map service holds an elevation that no place has "
+                                          "(not a number of metres from %1 to %2).")
+                               .arg(MinElevation)
+                               .arg(MaxElevation));
   return Reply;
 }
 
 TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body) {
   QDomDocument Document;
-  const QDomElement Root = ReadReplyDocument(Body, Document);
+  return ReadTimeZoneReply(ReadReplyDocument(Body, Document));
+}
+
+TTimeZoneReply ReadTimeZoneReply(const QDomElement &Root) {
   TTimeZoneReply Reply;
   Reply.Status = StatusOf(Root);
   if (!IsOk(Reply.Status)) return Reply;
-  // A missing element leaves its field at the initial value.
+  // A missing element leaves its field at the initial value. The offsets
+  // are taken whole and checked: one longer than its width is refused.
   auto Read = [&Root](const char *Name, std::string &Field, std::size_t Width) {
     const QDomElement Element = Root.firstChildElement(QLatin1String(Name));
     if (!Element.isNull()) Field = CutUtf8(TextOf(Element), Width);
   };
-  Read("dst_offset", Reply.Zone.DstOffset, OffsetWidth);
+  constexpr std::size_t Whole = std::string::npos;
+  Read("dst_offset", Reply.Zone.DstOffset, Whole);
   Read("time_zone_id", Reply.Zone.TimeZoneId, ZoneTextWidth);
   Read("time_zone_name", Reply.Zone.TimeZoneName, ZoneTextWidth);
-  Read("raw_offset", Reply.Zone.RawOffset, OffsetWidth);
+  Read("raw_offset", Reply.Zone.RawOffset, Whole);
+  ZoneOffsets(Reply.Zone);
   return Reply;
 }
 

@@ -8,16 +8,19 @@
 // Failures of the transport or of the reply's format (no connection, TLS,
 // an HTTP status outside 2xx, a time-out, a body over MaxReplyBytes or one
 // that cannot be decoded, a body that is not well-formed UTF-8 XML or is
-// beyond the bounds of a reply below) raise EGeoServiceError;
+// beyond the bounds of a reply of online/replyscan.h, a number that no place
+// has) raise EGeoServiceError;
 // status words that are not OK are answers, not errors. No message or
 // exception text holds a request address: the API key travels in it.
 #pragma once
 
+#include "online/replyscan.h"
 #include "online/webupgrade.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -162,35 +165,45 @@ bool HasCoordinates(const TGCodeRec &Result);
 // one that is no number in the sense of HasCoordinates).
 QString ResultLatLng(const TGCodeRec &Result);
 
-// The bounds of a reply. The services send a few dozen kilobytes of UTF-8
-// XML without a document type declaration or attributes: twenty places come
-// to about 42 KB of 1,142 elements and 821 texts. Within these bounds,
-// reading any body up to MaxReplyBytes takes a moment and a few megabytes,
-// whatever its shape.
-//
-// The longest body fetched from the map services.
-inline constexpr qint64 MaxReplyBytes = 1 << 20;
-// The deepest nesting of elements that a reply may have (the document
-// element is at depth 1); a deeper reply is refused before its tree is built.
-inline constexpr int MaxReplyDepth = 32;
-// The most nodes of a reply's tree: elements, texts (not the whitespace
-// between elements, which the tree leaves out), comments and processing
-// instructions.
-inline constexpr qint64 MaxReplyNodes = 20000;
-// The most attributes of a reply, all its tags together.
-inline constexpr qint64 MaxReplyAttributes = 500;
 // The most geocoding results read from one reply; the rest are passed over.
 inline constexpr std::size_t MaxGeoCodeResults = 20;
 
-// The limits a scan applies: the program's, unless a test chooses others.
-struct TReplyLimits {
-  int MaxDepth = MaxReplyDepth;
-  qint64 MaxNodes = MaxReplyNodes;
-  qint64 MaxAttributes = MaxReplyAttributes;
+// The numbers of a place that the elevation and time-zone replies hold. The
+// services write them as decimals: an optional minus, digits, and a full
+// stop with digits after it when there is a fraction, at most NumberWidth
+// bytes in all (no blanks, plus sign or exponent; cutting a number would
+// change it). Every place on Earth has them within the bounds below; a reply
+// that holds one of another form or beyond them is refused.
+inline constexpr std::size_t NumberWidth = OffsetWidth;
+// Elevations in metres: the deepest sea floor lies about 10,935 m below sea
+// level, the highest summit 8,849 m above it.
+inline constexpr int MinElevation = -12000;
+inline constexpr int MaxElevation = 9000;
+// Offsets from UTC in seconds, east positive. Every time zone in use has a
+// standard offset within -12..+14 hours, and so is its offset with daylight
+// saving; daylight saving adds -1..+2 hours. All are whole quarter hours.
+inline constexpr int OffsetStep = 900;
+inline constexpr int MinZoneOffset = -12 * 3600;
+inline constexpr int MaxZoneOffset = 14 * 3600;
+inline constexpr int MinDstOffset = -3600;
+inline constexpr int MaxDstOffset = 2 * 3600;
+
+// The elevation in metres of an elevation text; none for a text that is no
+// elevation of a place.
+std::optional<long double> ElevationMetres(const QString &Text);
+
+// The offsets of a time-zone answer in seconds. Raises EGeoServiceError when
+// either, or their sum, is no offset of a place.
+struct TZoneOffsets {
+  int Raw = 0;
+  int Dst = 0;
+  int Total() const { return Raw + Dst; }
 };
+TZoneOffsets ZoneOffsets(const TGTimeZoneRec &Zone);
 
 // The replies. Each raises EGeoServiceError for a body that ScanReply does
-// not read to its end. Status: the upper-cased text of the document
+// not read to its end, and for an elevation (when there is one) or an
+// offset that is no number of a place. Status: the upper-cased text of the document
 // element's first status child (empty when there is none).
 struct TGeoCodeReply {
   QString Status;
@@ -207,47 +220,10 @@ struct TTimeZoneReply {
 TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body);
 TElevationReply ReadElevationReply(const QByteArray &Body);
 TTimeZoneReply ReadTimeZoneReply(const QByteArray &Body);
-
-// Why the pass over a reply stopped before its end.
-enum class TReplyFault {
-  None,              // read to its end: well-formed and within every bound
-  NotUtf8,           // a byte order mark or the XML declaration names another encoding
-  DocumentType,      // a document type declaration (MarkupEnd is where it starts)
-  TooManyAttributes, // the attribute beyond the limit (MarkupEnd is at its "=")
-  TooManyNodes,      // the node beyond the limit
-  TooDeep,           // the element deeper than the limit
-  NotXml,            // not well-formed (Error, Line, Column)
-};
-
-// The pass over a reply that comes before its tree is built. It stops at
-// the first fault, so that its work is bounded by the limits whatever the
-// body holds:
-// 1. the encoding: the services send UTF-8, in which every byte of markup
-//    is the character it looks like;
-// 2. the bytes, before the reader reads past the XML declaration: a
-//    document type declaration (outside comments, processing instructions
-//    and character data) is refused before anything in it is expanded, and
-//    each "=" of a start tag outside its quoted values is one more attribute
-//    (the reader checks each attribute of a tag against all earlier ones,
-//    so that a tag's work grows with the square of their number and cannot
-//    be stopped once begun);
-// 3. the reader, with the very settings of the tree (no namespace
-//    processing, the same decoding), counting the nodes and the depth of the
-//    elements as it meets them.
-struct TReplyScan {
-  TReplyFault Fault = TReplyFault::None;
-  // What was read, up to and with the count that went beyond its limit.
-  int Depth = 0;           // the deepest level the reader reached
-  qint64 Elements = 0;     // the start tags the reader read
-  qint64 Nodes = 0;        // the nodes the reader read, counted as MaxReplyNodes counts them
-  qint64 Attributes = 0;   // the attributes the byte pass found
-  qsizetype MarkupEnd = 0; // where the byte pass stopped (the body's size at its end)
-  // Why a body within the limits could not be read to its end.
-  QString Error;
-  qint64 Line = 0;
-  qint64 Column = 0;
-};
-TReplyScan ScanReply(const QByteArray &Body, const TReplyLimits &Limits = {});
+// The same from the document element of a reply's tree (ReadReplyDocument).
+TGeoCodeReply ReadGeoCodeReply(const QDomElement &Root);
+TElevationReply ReadElevationReply(const QDomElement &Root);
+TTimeZoneReply ReadTimeZoneReply(const QDomElement &Root);
 
 // The document element of a reply, its tree built in Document only when
 // ScanReply read the body to its end; raises EGeoServiceError with the

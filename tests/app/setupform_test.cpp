@@ -5,9 +5,11 @@
 // player and the lookup are replaced; the only server is one of the test's
 // own on 127.0.0.1.
 #include "app/setupform.h"
+#include "../online/fakedns.h"
 #include "../online/testserver.h"
 #include "app/autostart.h"
 #include "app/mainform.h"
+#include "app/onlineservices.h"
 #include "app/persistentform.h"
 #include "app/soundplayer.h"
 #include "clock/astro/sun.h"
@@ -770,10 +772,26 @@ TEST_F(SetupFormTest, TheSystemOffsetFollowsTheClocksRule) {
 
 class SetupLookupTest : public SetupFormTest {
 protected:
+  // The program's map-service settings hold a key, as the settings file
+  // would give them.
+  void SetUp() override {
+    SetupFormTest::SetUp();
+    FPreviousConfig = DefaultGeoServiceConfig();
+    TGeoServiceConfig config = FPreviousConfig;
+    config.ApiKey = QStringLiteral("AIzaTestKey");
+    SetDefaultGeoServiceConfig(config);
+  }
+  void TearDown() override {
+    SetDefaultGeoServiceConfig(FPreviousConfig);
+    SetupFormTest::TearDown();
+  }
   void Install(TSetupForm &form) {
     form.SetGeoSearchFactory([this](QWidget *owner) { return new TFakeLookup(owner, Script); });
   }
   TLookupScript Script;
+
+private:
+  TGeoServiceConfig FPreviousConfig;
 };
 
 TEST_F(SetupLookupTest, OkCopiesTheChosenPlace) {
@@ -857,6 +875,55 @@ TEST_F(SetupLookupTest, NothingIsCopiedWithoutAChosenRowOrOnCancel) {
     EXPECT_FALSE(form->ApplyBtn->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
+}
+
+TEST_F(SetupLookupTest, WithoutAMapKeyNothingIsAskedAndTheMessageSaysWhereItGoes) {
+  // The real lookup form against a DNS server and a map service of the
+  // test's own, which count what they are asked.
+  TTestServer server;
+  ASSERT_TRUE(server.IsListening());
+  TFakeDns dns;
+  ASSERT_NE(dns.Port(), 0);
+  TGeoServiceConfig config = DefaultGeoServiceConfig();
+  config.BaseURL = server.Url(QString());
+  config.DnsServer = QStringLiteral("127.0.0.1");
+  config.DnsPort = dns.Port();
+  config.ApiKey.clear();
+  SetDefaultGeoServiceConfig(config);
+  TMainForm main;
+  auto form = MakeForm(main);
+  // Should a lookup form open after all, its messages are recorded and it
+  // is closed once its lookup ends.
+  RouteOnlineMessages();
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (auto *lookup = qobject_cast<TGeoSearchForm *>(window); lookup && !lookup->Busy()) lookup->reject();
+  });
+  closer.start(50);
+  form->Location->setText(QStringLiteral("Paris"));
+  form->ApplyBtn->setEnabled(false);
+  form->BitBtn2->click();
+  EXPECT_EQ(Fake.Messages, QStringList{TSetupForm::NoMapKeyMessage(SettingsFile())});
+  EXPECT_TRUE(Fake.Messages.value(0).contains(
+      QStringLiteral("While the clock is not running, add a section [Orvatide] with the line "
+                     "MapApiKey=YOUR-KEY to ") +
+      SettingsFile() + "."))
+      << Fake.Messages.value(0).toStdString();
+  EXPECT_TRUE(dns.Queries().isEmpty());
+  EXPECT_TRUE(server.Requests().isEmpty());
+  EXPECT_TRUE(Fake.Errors.isEmpty());
+  EXPECT_EQ(form->Location->text(), "Paris");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // With the key, the same press asks.
+  config.ApiKey = QStringLiteral("AIzaTestKey");
+  SetDefaultGeoServiceConfig(config);
+  dns.SetMode(TFakeDns::TMode::Refuse);
+  form->BitBtn2->click();
+  EXPECT_EQ(dns.Queries().size(), 1);
+  EXPECT_EQ(Fake.Messages.value(1), QStringLiteral("No connection available"));
+  UnrouteOnlineMessages();
 }
 
 TEST_F(SetupLookupTest, AnErrorOfTheLookupIsShownAndTheCursorRestored) {

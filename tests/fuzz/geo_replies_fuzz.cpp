@@ -3,17 +3,21 @@
 // records whose texts are whole UTF-8 characters within their widths, and
 // at most twenty places; the texts built from them for the next requests
 // (short, both parts there exactly for a place with a position) and for the
-// grid keep their forms.
+// grid keep their forms and widths, and the numbers of an accepted reply are
+// numbers of a place.
 // The scan bounds the tree: a reply it accepts is never built into a tree
 // beyond its limits (depth, nodes, attributes), and one that it could not
-// read to its end is refused by every reader. It stops at the first node,
-// attribute or level beyond a limit, and refuses a document type declaration
-// and the attributes before its reader reads them: the bytes' count of
-// attributes is never below the reader's, and a reader that meets a
-// declaration belongs to a reply refused before its reader began. Checked
-// with the program's limits and with small ones that short inputs reach.
-// The same bytes wrapped in more levels of elements than a reply may have,
-// before or after them, are always refused.
+// read to its end is refused. It stops at the first node, attribute or level
+// beyond a limit, and refuses a document type declaration and the
+// attributes before its reader reads them: on a body it accepted, the
+// reader on its own meets no declaration and no more attributes than the
+// bytes hold. Checked with the program's limits and with small ones that
+// short inputs reach. The same bytes wrapped in more levels of elements than
+// a reply may have, before or after them, are always refused.
+// Each input is read as few times as these need: the scan with each of the
+// two limits, the tree once, and the plain reader and the wrapped bodies
+// only where the program itself could read them (a body the scan accepted,
+// a body within the fetch limit).
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
@@ -21,6 +25,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "fuzzsupport.h"
 #include "numberformat.h"
@@ -121,10 +127,8 @@ TReaderCounts CountReader(const QByteArray &Body) {
 }
 
 // The scan with Limits: it stops exactly at the first count beyond a limit,
-// refuses what its reader did not read before the reader began, and a tree
-// built within the limits keeps to them.
-void CheckLimits(const QByteArray &Body, const TReplyLimits &Limits) {
-  const TReplyScan Scan = ScanReply(Body, Limits);
+// and refuses what its reader did not read before the reader began.
+void CheckScan(const QByteArray &Body, const TReplyScan &Scan, const TReplyLimits &Limits) {
   FUZZ_CHECK(Scan.Depth <= Limits.MaxDepth + 1);
   FUZZ_CHECK(Scan.Nodes <= Limits.MaxNodes + 1);
   FUZZ_CHECK(Scan.Attributes <= Limits.MaxAttributes + 1);
@@ -139,31 +143,41 @@ void CheckLimits(const QByteArray &Body, const TReplyLimits &Limits) {
   if (Scan.Fault == TReplyFault::DocumentType) FUZZ_CHECK(Body.mid(Scan.MarkupEnd).startsWith("<!DOCTYPE"));
   if (Scan.Fault == TReplyFault::TooManyAttributes) FUZZ_CHECK(Body.at(Scan.MarkupEnd) == '=');
   if (!Early) FUZZ_CHECK(Scan.MarkupEnd == Body.size());
+}
 
-  QDomDocument Document;
-  bool Refused = false;
-  try {
-    ReadReplyDocument(Body, Document, Limits);
-  } catch (const EGeoServiceError &) {
-    Refused = true;
-  }
-  FUZZ_CHECK(Refused == (Scan.Fault != TReplyFault::None));
-  if (Refused) return;
+// A tree built within Limits keeps to them, and to what the scan counted.
+void CheckTree(const QDomDocument &Document, const TReplyScan &Scan, const TReplyLimits &Limits) {
   const TTreeCounts Tree = CountTree(Document);
   FUZZ_CHECK(TreeDepth(Document) <= Limits.MaxDepth);
   FUZZ_CHECK(Tree.Nodes <= Scan.Nodes && Scan.Nodes <= Limits.MaxNodes);
   FUZZ_CHECK(Tree.Attributes <= Scan.Attributes && Scan.Attributes <= Limits.MaxAttributes);
 }
 
-// Whether a reader refused the bytes.
-template <class TRead>
-bool Refuses(const QByteArray &Body, TRead Read) {
+// Whether the geocoding reader refused the bytes.
+bool GeoCodeRefuses(const QByteArray &Body) {
   try {
-    Read(Body);
+    ReadGeoCodeReply(Body);
   } catch (const EGeoServiceError &) {
     return true;
   }
   return false;
+}
+
+// A number of a reply read as the services write it; not a number when it
+// is none.
+long double ServiceNumber(const std::string &Text) {
+  return NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator)
+      .value_or(std::numeric_limits<long double>::quiet_NaN());
+}
+
+// Every cell of a grid row within its width: the record's, or that of the
+// longest coordinate (degrees reduced below 360, also for a latitude that
+// is none), elevation or offset text.
+void CheckRow(const QStringList &Row) {
+  const qsizetype Widths[] = {AddressWidth,  TypeWidth,     TypeWidth, 10, 10, 8,
+                              ZoneTextWidth, ZoneTextWidth, 6,         6,  0,  6};
+  FUZZ_CHECK(Row.size() == 12);
+  for (int Column = 0; Column < 12; ++Column) FUZZ_CHECK(Row[Column].toUtf8().size() <= Widths[Column]);
 }
 
 void CheckZone(const TGTimeZoneRec &Zone) {
@@ -173,92 +187,113 @@ void CheckZone(const TGTimeZoneRec &Zone) {
   FUZZ_CHECK(WithinWidth(Zone.DstOffset, OffsetWidth));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const QByteArray Body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-
+// The three readers on the tree of an accepted body. The elevation and
+// time-zone readers may refuse a number that no place has; the geocoding
+// reader reads no such number and refuses nothing. Its rows are built with
+// the time zone read (its initial values when refused).
+void CheckRecords(const QDomElement &Root) {
   TGTimeZoneRec Zone;
-  bool ZoneRefused = false, ElevationRefused = false, GeoCodeRefused = false;
   try {
-    const TTimeZoneReply Reply = ReadTimeZoneReply(Body);
+    const TTimeZoneReply Reply = ReadTimeZoneReply(Root);
     FUZZ_CHECK(IsUpper(Reply.Status));
     CheckZone(Reply.Zone);
     if (Reply.Status != QLatin1String("OK")) {
       FUZZ_CHECK(Reply.Zone.RawOffset == "0" && Reply.Zone.DstOffset == "0");
       FUZZ_CHECK(Reply.Zone.TimeZoneId.empty() && Reply.Zone.TimeZoneName.empty());
     }
+    // Offsets of a place, read again here: whole quarter hours within
+    // their bounds, and so is their sum.
+    const long double Raw = ServiceNumber(Reply.Zone.RawOffset);
+    const long double Dst = ServiceNumber(Reply.Zone.DstOffset);
+    FUZZ_CHECK(std::fmod(Raw, 900.0L) == 0 && std::fmod(Dst, 900.0L) == 0);
+    FUZZ_CHECK(Raw >= -43200 && Raw <= 50400 && Dst >= -3600 && Dst <= 7200);
+    FUZZ_CHECK(Raw + Dst >= -43200 && Raw + Dst <= 50400);
     Zone = Reply.Zone;
   } catch (const EGeoServiceError &) {
-    ZoneRefused = true;
   }
 
   try {
-    const TElevationReply Reply = ReadElevationReply(Body);
+    const TElevationReply Reply = ReadElevationReply(Root);
     FUZZ_CHECK(IsUpper(Reply.Status));
     FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Elevation.isEmpty());
-    // Shown with one decimal, or not at all.
+    // Shown with one decimal, or not at all when there is none.
     const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
-    if (!Shown.isEmpty()) FUZZ_CHECK(IsOneDecimal(Shown));
-  } catch (const EGeoServiceError &) {
-    ElevationRefused = true;
-  }
-
-  try {
-    const TGeoCodeReply Reply = ReadGeoCodeReply(Body);
-    FUZZ_CHECK(IsUpper(Reply.Status));
-    FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Results.empty());
-    FUZZ_CHECK(Reply.Results.size() <= MaxGeoCodeResults);
-    for (const TGCodeRec &Result : Reply.Results) {
-      FUZZ_CHECK(WithinWidth(Result.Address, AddressWidth));
-      FUZZ_CHECK(WithinWidth(Result.FirstType, TypeWidth));
-      FUZZ_CHECK(WithinWidth(Result.SecondType, TypeWidth));
-      FUZZ_CHECK(WithinWidth(Result.Lat, CoordinateWidth));
-      FUZZ_CHECK(WithinWidth(Result.Lng, CoordinateWidth));
-      FUZZ_CHECK(Result.FirstType.empty() ? Result.SecondType.empty() : true);
-      const QString LatLng = ResultLatLng(Result);
-      FUZZ_CHECK(IsLatLng(LatLng));
-      // A sign, three digits, a full stop and twelve decimals each.
-      FUZZ_CHECK(LatLng.size() <= 35);
-      FUZZ_CHECK(HasCoordinates(Result) ==
-                 (!LatLng.startsWith(QLatin1Char(',')) && !LatLng.endsWith(QLatin1Char(','))));
-      try {
-        const QStringList Row = TGeoSearchForm::RowTexts(Result, QString(), Zone, QString());
-        FUZZ_CHECK(Row.size() == 12);
-      } catch (const EGeoServiceError &) {
-        // An offset of the zone that is no number.
-      }
+    FUZZ_CHECK(Shown.isEmpty() == Reply.Elevation.isEmpty());
+    if (!Shown.isEmpty()) FUZZ_CHECK(IsOneDecimal(Shown) && Shown.size() <= 8);
+    // An elevation of a place, read again here.
+    if (!Reply.Elevation.isEmpty()) {
+      const long double Metres = ServiceNumber(Reply.Elevation.toStdString());
+      FUZZ_CHECK(Metres >= -12000 && Metres <= 9000);
     }
   } catch (const EGeoServiceError &) {
-    GeoCodeRefused = true;
   }
 
-  // The scan stops at the first fault, and says why it did not read to the
-  // end.
-  const TReplyScan Scan = ScanReply(Body);
-  CheckLimits(Body, TReplyLimits{});
-  CheckLimits(Body, TReplyLimits{3, 12, 2});
-  QDomDocument Document;
-  const bool Refused =
-      Refuses(Body, [&Document](const QByteArray &Bytes) { ReadReplyDocument(Bytes, Document); });
-  // Every reader refuses what the tree is not built from.
-  FUZZ_CHECK(GeoCodeRefused == Refused && ElevationRefused == Refused && ZoneRefused == Refused);
+  const TGeoCodeReply Reply = ReadGeoCodeReply(Root);
+  FUZZ_CHECK(IsUpper(Reply.Status));
+  FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Results.empty());
+  FUZZ_CHECK(Reply.Results.size() <= MaxGeoCodeResults);
+  for (const TGCodeRec &Result : Reply.Results) {
+    FUZZ_CHECK(WithinWidth(Result.Address, AddressWidth));
+    FUZZ_CHECK(WithinWidth(Result.FirstType, TypeWidth));
+    FUZZ_CHECK(WithinWidth(Result.SecondType, TypeWidth));
+    FUZZ_CHECK(WithinWidth(Result.Lat, CoordinateWidth));
+    FUZZ_CHECK(WithinWidth(Result.Lng, CoordinateWidth));
+    FUZZ_CHECK(Result.FirstType.empty() ? Result.SecondType.empty() : true);
+    const QString LatLng = ResultLatLng(Result);
+    FUZZ_CHECK(IsLatLng(LatLng));
+    // A sign, three digits, a full stop and twelve decimals each.
+    FUZZ_CHECK(LatLng.size() <= 35);
+    FUZZ_CHECK(HasCoordinates(Result) ==
+               (!LatLng.startsWith(QLatin1Char(',')) && !LatLng.endsWith(QLatin1Char(','))));
+    CheckRow(TGeoSearchForm::RowTexts(Result, TGeoSearchForm::ElevationText(QString()), Zone, QString()));
+  }
+}
 
-  // The bytes' attributes bound the reader's, and a declaration that the
-  // reader meets was refused before the reader began.
-  const TReaderCounts Reader = CountReader(Body);
-  if (Scan.Fault != TReplyFault::NotUtf8 && Scan.MarkupEnd == Body.size())
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const QByteArray Body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+  // The scan with the program's limits and with small ones, each stopping
+  // at its first fault.
+  const TReplyScan Scan = ScanReply(Body);
+  CheckScan(Body, Scan, TReplyLimits{});
+  const TReplyLimits Small{3, 12, 2};
+  const TReplyScan SmallScan = ScanReply(Body, Small);
+  CheckScan(Body, SmallScan, Small);
+  // The same tokens, tighter limits.
+  if (SmallScan.Fault == TReplyFault::None) FUZZ_CHECK(Scan.Fault == TReplyFault::None);
+
+  // The tree is built exactly from what the scan accepted.
+  QDomDocument Document;
+  QDomElement Root;
+  bool Refused = false;
+  try {
+    Root = ReadReplyDocument(Body, Document);
+  } catch (const EGeoServiceError &) {
+    Refused = true;
+  }
+  FUZZ_CHECK(Refused == (Scan.Fault != TReplyFault::None));
+
+  if (!Refused) {
+    CheckTree(Document, Scan, TReplyLimits{});
+    if (SmallScan.Fault == TReplyFault::None) CheckTree(Document, SmallScan, Small);
+    CheckRecords(Root);
+    // The bytes' attributes bound the reader's, and it meets no declaration.
+    const TReaderCounts Reader = CountReader(Body);
     FUZZ_CHECK(Reader.Attributes <= Scan.Attributes);
-  if (Reader.DocumentType)
-    FUZZ_CHECK(Scan.Fault == TReplyFault::NotUtf8 || Scan.Fault == TReplyFault::DocumentType);
+    FUZZ_CHECK(!Reader.DocumentType);
+  }
 
   // The document element and 32 more levels around whatever came, and the
   // same levels after it: whatever the bytes hold (a prefix that is not
-  // declared, say), the reply is too deep or no XML.
+  // declared, say), the reply is too deep or no XML. Only bodies that could
+  // be fetched.
   const QByteArray Open = QByteArray("<a>").repeated(MaxReplyDepth + 1);
   const QByteArray Close = QByteArray("</a>").repeated(MaxReplyDepth + 1);
-  FUZZ_CHECK(Refuses(Open + Body + Close, [](const QByteArray &Bytes) { ReadGeoCodeReply(Bytes); }));
-  FUZZ_CHECK(Refuses(Open.left(3) + Body + Open.mid(3) + Close,
-                     [](const QByteArray &Bytes) { ReadGeoCodeReply(Bytes); }));
+  if (Open.size() + Body.size() + Close.size() <= MaxReplyBytes) {
+    FUZZ_CHECK(GeoCodeRefuses(Open + Body + Close));
+    FUZZ_CHECK(GeoCodeRefuses(Open.left(3) + Body + Open.mid(3) + Close));
+  }
   return 0;
 }

@@ -462,14 +462,77 @@ TEST_F(GeoLookup, AnErrorOnTheSecondPlaceKeepsTheFirstRow) {
   EXPECT_EQ(Server.RequestsFor(ElevationPath(RomeNY.LatLng)), 0);
 }
 
-TEST_F(GeoLookup, AnOffsetThatIsNoNumberEndsTheLookup) {
-  TServedPlace Broken = RomeGA;
-  Broken.Zone = TimeZoneXml("OK", "", "0");
-  Serve({RomeIT, Broken});
-  const QList<QStringList> Rows = Lookup();
-  ASSERT_EQ(Rows.size(), 1);
-  ASSERT_EQ(Recorder.Messages.size(), 1);
-  EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+TEST_F(GeoLookup, ANumberThatNoPlaceHasEndsTheLookup) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  // The second place's numbers: refused with their reply, the first place
+  // kept, nothing more asked, and the setup window offered no offset.
+  struct TCase {
+    const char *Name;
+    QByteArray Elevation, Zone;
+    const char *Message;
+  };
+  const TCase Cases[] = {
+      {"a huge elevation", ElevationXml("OK", "1e4931"), RomeGA.Zone, "an elevation"},
+      {"an elevation that is no number", ElevationXml("OK", "high"), RomeGA.Zone, "an elevation"},
+      {"a standard offset of twenty digits", RomeGA.Elevation, TimeZoneXml("OK", "99999999999999999999", "0"),
+       "a standard time offset"},
+      {"an empty standard offset", RomeGA.Elevation, TimeZoneXml("OK", "", "0"), "a standard time offset"},
+      {"a huge daylight-saving offset", RomeGA.Elevation, TimeZoneXml("OK", "0", "1e4000"),
+       "a daylight-saving offset"},
+      {"a sum beyond +14:00", RomeGA.Elevation, TimeZoneXml("OK", "50400", "3600"), "time offsets whose sum"},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Recorder.Messages.clear();
+    TServedPlace Broken = RomeGA;
+    Broken.Elevation = Case.Elevation;
+    Broken.Zone = Case.Zone;
+    Serve({RomeIT, Broken, RomeNY});
+    const qsizetype Before = Server.Requests().size();
+    EXPECT_EQ(Lookup(), QList<QStringList>{RomeITRow});
+    ASSERT_EQ(Recorder.Messages.size(), 1);
+    EXPECT_EQ(Recorder.Messages[0].Kind, TOnlineMessageKind::Error);
+    EXPECT_TRUE(Recorder.Messages[0].Text.startsWith(QLatin1String("The reply of the map service holds ") +
+                                                     QLatin1String(Case.Message)))
+        << Recorder.Messages[0].Text.toStdString();
+    EXPECT_FALSE(Paths().mid(Before).contains(ElevationPath(RomeNY.LatLng)));
+  }
+}
+
+TEST(GeoSearchFormTexts, EveryCellOfARowHasABoundedWidth) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  // The widest record a reply gives, with the numbers at their bounds: each
+  // cell within its field's width, the coordinates and offsets within
+  // their formats, the elevation within "-12000.0".
+  const QByteArray Face = "\xF0\x9F\x98\x80";
+  const TGCodeRec Result{Face.repeated(25).toStdString(), Face.repeated(12).toStdString() + "ab",
+                         std::string(50, 't'), "-89.99999999999999999", "-179.9999999999999999"};
+  const TGTimeZoneRec Zone{std::string(50, 'i'), std::string(50, 'n'), "-43200.0000000000000",
+                           "-0.00000000000000000"};
+  const int Widths[] = {100, 50, 50, 9, 10, 8, 50, 50, 6, 6, 0, 6};
+  struct TCase {
+    const char *Name;
+    QString Elevation;
+    const char *Shown;
+  };
+  const TCase Elevations[] = {
+      {"the deepest", QStringLiteral("-12000"), "-12000.0"},
+      {"the highest, rounded", QStringLiteral("8999.96"), "9000.0"},
+      {"a huge one", QStringLiteral("1e4931"), ""},
+      {"one of twenty digits", QStringLiteral("99999999999999999999"), ""},
+  };
+  for (const TCase &Case : Elevations) {
+    SCOPED_TRACE(Case.Name);
+    const QString Shown = TGeoSearchForm::ElevationText(Case.Elevation);
+    EXPECT_EQ(Shown.toStdString(), Case.Shown);
+    const QStringList Row = TGeoSearchForm::RowTexts(Result, Shown, Zone, QString());
+    ASSERT_EQ(Row.size(), 12);
+    for (int Column = 0; Column < 12; ++Column)
+      EXPECT_LE(Row[Column].toUtf8().size(), Widths[Column]) << Column << " " << Row[Column].toStdString();
+    EXPECT_EQ(Row[8], QStringLiteral("-12:00"));
+    EXPECT_EQ(Row[11], QStringLiteral("-12:00"));
+  }
+  NumberFormat::SetDecimalSeparatorSource({});
 }
 
 TEST_F(GeoLookup, TwentyPlacesAtMostAndOnlyThoseWithAPosition) {

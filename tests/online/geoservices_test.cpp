@@ -1,6 +1,7 @@
 // The map service client against the tests' own HTTPS server and DNS server
 // on 127.0.0.1.
 #include "geotestsupport.h"
+#include "online/geosearchform.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -306,6 +307,103 @@ TEST_F(GeoServices, ElevationAndTimeZoneReplies) {
   EXPECT_EQ(Zone.TimeZoneName, std::string(50, 'n'));
 }
 
+TEST_F(GeoServices, NumbersThatNoPlaceHasAreRefused) {
+  // An elevation (metres, -12000..9000) and the offsets (seconds: standard
+  // -12..+14 h, daylight saving -1..+2 h, their sum -12..+14 h, each in
+  // whole quarter hours), written as the services write them: a minus,
+  // digits, a full stop with digits, at most 20 bytes.
+  const char *const Elevation =
+      "The reply of the map service holds an elevation that no place has (not a number of metres from "
+      "-12000 to 9000).";
+  const char *const Standard =
+      "The reply of the map service holds a standard time offset that no place has "
+      "(not a whole number of quarter hours from -12:00 to +14:00).";
+  const char *const Dst =
+      "The reply of the map service holds a daylight-saving offset that no place has "
+      "(not a whole number of quarter hours from -01:00 to +02:00).";
+  const char *const Sum =
+      "The reply of the map service holds time offsets whose sum no place has (not from -12:00 to +14:00).";
+  struct TCase {
+    const char *Name;
+    QByteArray Body;
+    const char *Refusal; // empty: accepted
+  };
+  const auto Zone = [](const QByteArray &Raw, const QByteArray &Daylight) {
+    return TimeZoneXml("OK", Raw, Daylight);
+  };
+  const TCase Cases[] = {
+      {"an elevation as the service writes it", ElevationXml("OK", "1608.6379395"), ""},
+      {"the deepest elevation", ElevationXml("OK", "-12000"), ""},
+      {"the highest elevation", ElevationXml("OK", "9000.0"), ""},
+      {"no elevation", ElevationXml("OK", ""), ""},
+      {"an elevation of a reply that is not OK", ElevationXml("INVALID_REQUEST", "1e4931"), ""},
+      {"20 bytes", ElevationXml("OK", "-0.00000000000000001"), ""},
+      {"above the highest", ElevationXml("OK", "9000.1"), Elevation},
+      {"below the deepest", ElevationXml("OK", "-12000.01"), Elevation},
+      {"a huge elevation", ElevationXml("OK", "1e4931"), Elevation},
+      {"an exponent", ElevationXml("OK", "1e3"), Elevation},
+      {"a plus sign", ElevationXml("OK", "+5"), Elevation},
+      {"blanks", ElevationXml("OK", " 5"), Elevation},
+      {"a full stop without digits after it", ElevationXml("OK", "5."), Elevation},
+      {"a full stop without digits before it", ElevationXml("OK", ".5"), Elevation},
+      {"a decimal comma", ElevationXml("OK", "5,5"), Elevation},
+      {"not a number", ElevationXml("OK", "nan"), Elevation},
+      {"21 bytes", ElevationXml("OK", "-0.000000000000000001"), Elevation},
+
+      {"offsets as the service writes them", Zone("-28800.0000000", "0.0000000"), ""},
+      {"a quarter-hour zone with half an hour of daylight saving", Zone("37800", "1800"), ""},
+      {"the lowest standard offset", Zone("-43200", "0"), ""},
+      {"the highest standard offset", Zone("50400", "0"), ""},
+      {"two hours of daylight saving", Zone("0", "7200"), ""},
+      {"an hour less of daylight saving", Zone("3600", "-3600"), ""},
+      {"minus zero", Zone("-0", "-0.0"), ""},
+      {"offsets of a reply that is not OK", TimeZoneXml("ZERO_RESULTS", "1e4000", "x"), ""},
+      {"a standard offset of twenty digits", Zone("99999999999999999999", "0"), Standard},
+      {"a standard offset beyond +14:00", Zone("51300", "0"), Standard},
+      {"a standard offset beyond -12:00", Zone("-44100", "0"), Standard},
+      {"a standard offset of no whole quarter hour", Zone("3601", "0"), Standard},
+      {"a standard offset with a fraction of a second", Zone("3600.5", "0"), Standard},
+      {"a standard offset cut would be another", Zone("000000000000000000003600", "0"), Standard},
+      {"an empty standard offset", Zone("", "0"), Standard},
+      {"a huge daylight-saving offset", Zone("0", "1e4000"), Dst},
+      {"daylight saving beyond two hours", Zone("0", "8100"), Dst},
+      {"daylight saving beyond an hour less", Zone("0", "-4500"), Dst},
+      {"daylight saving of no whole quarter hour", Zone("0", "60"), Dst},
+      {"a sum beyond +14:00", Zone("50400", "900"), Sum},
+      {"a sum beyond -12:00", Zone("-43200", "-900"), Sum},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    QString Message;
+    try {
+      if (Case.Body.contains("<ElevationResponse>")) {
+        const TElevationReply Reply = ReadElevationReply(Case.Body);
+        // Shown with one decimal, or as nothing when there is none.
+        const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
+        EXPECT_LE(Shown.size(), 8) << Shown.toStdString();
+        EXPECT_EQ(Shown.isEmpty(), Reply.Elevation.isEmpty());
+      } else {
+        const TTimeZoneReply Reply = ReadTimeZoneReply(Case.Body);
+        const TZoneOffsets Offsets = ZoneOffsets(Reply.Zone);
+        EXPECT_LE(Reply.Zone.RawOffset.size(), OffsetWidth);
+        EXPECT_EQ(Offsets.Raw % 900, 0);
+      }
+    } catch (const EGeoServiceError &E) {
+      Message = E.Message();
+    }
+    EXPECT_EQ(Message.toStdString(), Case.Refusal);
+  }
+
+  // Through a request: the error, no notice, and nothing in the record.
+  Server.RouteOthers(TReply::Ok(TimeZoneXml("OK", "0", "1e4000")));
+  TGTimeZoneRec Rec;
+  EXPECT_THROW(GetTimeZone(QStringLiteral("1,2"), Rec, 0, Config), EGeoServiceError);
+  EXPECT_EQ(Rec.DstOffset, "0");
+  Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1e4931")));
+  EXPECT_THROW(GetElevation(QStringLiteral("1,2"), Config), EGeoServiceError);
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
 TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
   Config.ApiKey = QStringLiteral("SECRETKEY");
   struct TCase {
@@ -317,6 +415,9 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
     // busy machine.
     int DeadlineMs = 0;
   };
+  // The limit of a reply's body, written out rather than taken from the
+  // program, so that a changed limit fails here.
+  constexpr qsizetype OneMiB = 1048576;
   // Content encoded in a way that does not decode.
   TReply Undecodable = TReply::Ok("this is no gzip stream");
   Undecodable.Headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
@@ -331,9 +432,9 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
        {TReply{200, GeoCodeXml("OK", {Rome}), TReply::TBody::CutShort, {}}},
        "could not be reached"},
       {"content that does not decode", {Undecodable}, "The reply of the map service could not be read."},
-      {"1 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), MaxReplyBytes + 1))}, "too large"},
+      {"1 MiB and a byte", {TReply::Ok(Padded(GeoCodeXml("OK", {Rome}), OneMiB + 1))}, "too large"},
       {"1 MiB and a byte, chunked",
-       {TReply{200, Padded(GeoCodeXml("OK", {Rome}), MaxReplyBytes + 1), TReply::TBody::Chunked, {}}},
+       {TReply{200, Padded(GeoCodeXml("OK", {Rome}), OneMiB + 1), TReply::TBody::Chunked, {}}},
        "too large"},
   };
   for (const TCase &Case : Cases) {
@@ -361,7 +462,7 @@ TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
   // A body of exactly the limit is read, with or without its length.
   Config.Network.TimeoutMs = 60000;
   for (const TReply::TBody Mode : {TReply::TBody::WithLength, TReply::TBody::Chunked}) {
-    Server.RouteOthers(TReply{200, Padded(GeoCodeXml("OK", {Rome}), MaxReplyBytes), Mode, {}});
+    Server.RouteOthers(TReply{200, Padded(GeoCodeXml("OK", {Rome}), OneMiB), Mode, {}});
     TGCodeArray Results;
     try {
       Results = GetGeoCode(QStringLiteral("Rome"), Config);

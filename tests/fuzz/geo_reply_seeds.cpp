@@ -1,0 +1,33 @@
+// Writes the large seeds of the map replies' fuzz target: each shape of
+// tests/support/replyshapes.h, as large as a reply may be, into the folder
+// given, one file per shape. Kept out of the repository for their size.
+//
+//   geo_reply_seeds FOLDER
+#include "replyshapes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fputs("usage: geo_reply_seeds FOLDER\n", stderr);
+    return 2;
+  }
+  const QDir Folder(QString::fromLocal8Bit(argv[1]));
+  if (!Folder.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "geo_reply_seeds: cannot make %s\n", argv[1]);
+    return 1;
+  }
+  for (const TReplyShape &Shape : ReplyShapes()) {
+    QFile File(Folder.filePath(QString::fromLatin1(Shape.Name) + QStringLiteral(".xml")));
+    const QByteArray Body = Shape.Make();
+    if (!File.open(QIODevice::WriteOnly) || File.write(Body) != Body.size() || !File.flush()) {
+      std::fprintf(stderr, "geo_reply_seeds: cannot write %s\n", qPrintable(File.fileName()));
+      return 1;
+    }
+  }
+  return 0;
+}
