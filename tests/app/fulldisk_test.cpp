@@ -357,31 +357,24 @@ INSTANTIATE_TEST_SUITE_P(Saves, FullDiskTest, ::testing::Values(TWayToFail::Size
 using FileSizeLimitTest = ShellTest;
 
 TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const QString store = MottoStoreFileName();
   WriteText(store, MottoLines(3));
-  EXPECT_EXIT(
-      {
-        TolerateFileSizeLimit();
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1024;
-        int failed = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 2;
-        TMottoLists lists;
-        lists.Load(store);
-        for (int i = 0; i < 400; ++i) lists[1] << MottoEntry("Motto number " + QString::number(i), "Author");
-        if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
-        if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file") ||
-            !Fake.Errors[0].endsWith(":\nFile too large"))
-          failed = 4;
-        if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
-        // _exit leaves the test's folders behind.
-        QDir(DataHome()).removeRecursively();
-        QDir(ConfigHome()).removeRecursively();
-        std::fflush(nullptr);
-        _exit(failed);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectZeroInOwnProcess([&] {
+    TolerateFileSizeLimit();
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    int failed = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 2;
+    TMottoLists lists;
+    lists.Load(store);
+    for (int i = 0; i < 400; ++i) lists[1] << MottoEntry("Motto number " + QString::number(i), "Author");
+    if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
+    if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file") ||
+        !Fake.Errors[0].endsWith(":\nFile too large"))
+      failed = 4;
+    if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
+    return failed;
+  });
 }
 
 } // namespace

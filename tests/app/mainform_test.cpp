@@ -377,7 +377,6 @@ TEST_F(MainFormTest, AnExitThatCannotSaveKeepsTheClockUntilItCan) {
 // the mottos and the start-up entry, as its close would. (Each case in a
 // process of its own: the quit ends every event loop of the process.)
 TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const QString settings = SettingsDir() + "/Orvatide.dat";
   const QString store = SettingsDir() + "/Orvatide.mot";
   const QString entry = ConfigHome() + "/autostart/" + ProgramFileBaseName() + ".desktop";
@@ -433,16 +432,7 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EXIT(
-        {
-          const int failed = sessionEnds(c);
-          // _exit leaves the test's folders behind.
-          QDir(DataHome()).removeRecursively();
-          QDir(ConfigHome()).removeRecursively();
-          std::fflush(nullptr);
-          _exit(failed);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectZeroInOwnProcess([&] { return sessionEnds(c); });
   }
 }
 
@@ -452,7 +442,6 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
 // without a word, and the settings are saved, the place typed into the
 // setup window among them, not applied. (Each case in a process of its own.)
 TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const QString settings = SettingsDir() + "/Orvatide.dat";
   // The number of a check that failed (the last one), 0 when none did.
   const auto sessionEnds = [&](bool probeAnswers) {
@@ -499,15 +488,7 @@ TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
   };
   for (const bool probeAnswers : {false, true}) {
     SCOPED_TRACE(probeAnswers ? "the map service is silent" : "the probe gets no answer");
-    EXPECT_EXIT(
-        {
-          const int failed = sessionEnds(probeAnswers);
-          QDir(DataHome()).removeRecursively();
-          QDir(ConfigHome()).removeRecursively();
-          std::fflush(nullptr);
-          _exit(failed);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectZeroInOwnProcess([&] { return sessionEnds(probeAnswers); });
   }
 }
 

@@ -540,17 +540,7 @@ TEST_F(SetupFormTest, SettingsThatCannotBeSavedKeepTheWindowOpenUntilTheProgramE
   EXPECT_EQ(ends(false), 0);
   // The end of the session ends every event loop of the process: a process
   // of its own.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const int failed = ends(true);
-        // _exit leaves the test's folders behind.
-        QDir(DataHome()).removeRecursively();
-        QDir(ConfigHome()).removeRecursively();
-        std::fflush(nullptr);
-        _exit(failed);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectZeroInOwnProcess([&] { return ends(true); });
 }
 
 TEST_F(SetupFormTest, TheSetupMenuEntryShowsTheWindow) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 class TFakeServices : public IAppServices {
@@ -48,6 +50,11 @@ protected:
   QString SettingsDir() const;
   static QString ReadText(const QString &fileName);
   static void WriteText(const QString &fileName, const QByteArray &bytes);
+  // Runs Body in a process of its own (for what is never undone in a
+  // process, such as the program's end) and expects it to return 0: the
+  // number of the check that failed otherwise. The child leaves no folders
+  // behind.
+  void ExpectZeroInOwnProcess(const std::function<int()> &Body);
 
   TFakeServices Fake;
 

@@ -154,6 +154,20 @@ public:
   }
 
   void Signal(int Number) { kill(FPid, Number); }
+  // Sends the signal twice (the second while the program ends) and gives
+  // the exit status once it has ended within 10 s; says how long it took.
+  std::optional<int> EndBy(int Number, const char *Name) {
+    Signal(Number);
+    const auto sent = std::chrono::steady_clock::now();
+    Signal(Number);
+    const auto status = Wait(10);
+    if (status)
+      std::printf("[ %s ] ended %lld ms after the signal\n", Name,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - sent)
+                                             .count()));
+    return status;
+  }
   // Ends the program at once, as a crash would.
   void Kill() {
     kill(FPid, SIGKILL);
@@ -718,15 +732,8 @@ TEST_F(X11ProgramTest, AnEndSignalEndsTheClockWhateverIsOpen) {
       }
       ASSERT_TRUE(Ping(setup, 30)) << "the clock did not answer";
     }
-    program.Signal(SIGTERM);
-    const auto sent = std::chrono::steady_clock::now();
-    program.Signal(SIGTERM);
-    const auto status = program.Wait(10);
+    const auto status = program.EndBy(SIGTERM, c.name);
     ASSERT_TRUE(status.has_value()) << "the clock did not end";
-    std::printf("[ %s ] ended %lld ms after SIGTERM\n", c.name,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - sent)
-                                           .count()));
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     const std::string text = ReadFile(settings);
     EXPECT_NE(text.find("[MainForm]\nClock.JupiterAlarm=False\n"), std::string::npos) << text;
@@ -805,15 +812,8 @@ TEST_F(X11ProgramTest, AnEndSignalDuringALookupEndsTheClockAtOnce) {
     ASSERT_NE(WaitForWindow("Tessavine - Geocoding"), 0u) << "the lookup did not start";
     ASSERT_TRUE(WaitFor([&] { return probeAnswers ? silentService.Asked() : silentDns.Asked(); }, 20))
         << "the lookup did not ask";
-    program.Signal(SIGTERM);
-    const auto sent = std::chrono::steady_clock::now();
-    program.Signal(SIGTERM);
-    const auto status = program.Wait(10);
+    const auto status = program.EndBy(SIGTERM, probeAnswers ? "request" : "probe");
     ASSERT_TRUE(status.has_value()) << "the clock did not end";
-    std::printf("[ %s ] ended %lld ms after SIGTERM\n", probeAnswers ? "request" : "probe",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - sent)
-                                           .count()));
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     const std::string text = ReadFile(settings);
     EXPECT_NE(text.find("[MainForm]\nClock.JupiterAlarm=False\n"), std::string::npos) << text;

@@ -369,6 +369,14 @@ const QStringList RomeNYRow = {"Rome, NY, USA",
                                "AD 2023-11-14 22:13:20",
                                "-05:00"};
 
+// The paths of a whole lookup of "Rome" (all three places), in order.
+QList<QByteArray> RomePaths() {
+  QList<QByteArray> Paths = {GeoCodePath("Rome")};
+  for (const TServedPlace *Place : {&RomeIT, &RomeGA, &RomeNY})
+    Paths << ElevationPath(Place->LatLng) << TimeZonePath(Place->LatLng, "1700000000.500");
+  return Paths;
+}
+
 } // namespace
 
 TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests) {
@@ -379,13 +387,7 @@ TEST_F(GeoLookup, ThreePlacesInReplyOrderEachAfterItsOwnRequests) {
   EXPECT_EQ(Rows[0], RomeITRow);
   EXPECT_EQ(Rows[1], RomeGARow);
   EXPECT_EQ(Rows[2], RomeNYRow);
-  const QList<QByteArray> Expected = {GeoCodePath("Rome"),
-                                      ElevationPath(RomeIT.LatLng),
-                                      TimeZonePath(RomeIT.LatLng, "1700000000.500"),
-                                      ElevationPath(RomeGA.LatLng),
-                                      TimeZonePath(RomeGA.LatLng, "1700000000.500"),
-                                      ElevationPath(RomeNY.LatLng),
-                                      TimeZonePath(RomeNY.LatLng, "1700000000.500")};
+  const QList<QByteArray> Expected = RomePaths();
   EXPECT_EQ(Paths(), Expected);
   EXPECT_EQ(Dns.Queries().size(), 1);
   EXPECT_EQ(Dns.Queries().value(0).Name, "127.0.0.1"); // the map host's name
@@ -660,13 +662,7 @@ TGeoSearchForm::TClock ForwardClock(std::function<qint64()> Forward) {
 TEST_F(GeoLookup, NoRequestStartsOnceTheLimitIsSpent) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   constexpr int Minute = TGeoSearchForm::DefaultLookupTimeLimitMs;
-  const QList<QByteArray> AllPaths = {GeoCodePath("Rome"),
-                                      ElevationPath(RomeIT.LatLng),
-                                      TimeZonePath(RomeIT.LatLng, "1700000000.500"),
-                                      ElevationPath(RomeGA.LatLng),
-                                      TimeZonePath(RomeGA.LatLng, "1700000000.500"),
-                                      ElevationPath(RomeNY.LatLng),
-                                      TimeZonePath(RomeNY.LatLng, "1700000000.500")};
+  const QList<QByteArray> AllPaths = RomePaths();
   struct TCase {
     const char *Name;
     bool AfterProbe;      // the clock goes forward once the probe has asked,
