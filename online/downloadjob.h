@@ -120,9 +120,9 @@ private:
 
   QNetworkAccessManager *FManager = nullptr;
   QPointer<QNetworkReply> FReply;
-  // The settings' time-out: how long a probe or download may stay silent
-  // (restarted by each sign of activity), and how long the whole transfer
-  // of a fetch may take.
+  // The settings' time-out, in two uses: how long a probe or download may
+  // stay silent (restarted by each sign of activity), and how long the
+  // whole transfer of a fetch may take.
   QTimer FSilence;
   QTimer FTransfer;
   // The settings' deadline: how long the whole job may take.

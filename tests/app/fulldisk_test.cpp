@@ -359,7 +359,7 @@ using FileSizeLimitTest = ShellTest;
 TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
   const QString store = MottoStoreFileName();
   WriteText(store, MottoLines(3));
-  ExpectZeroInOwnProcess([&] {
+  ExpectZeroInOwnProcessWithFolders([&] {
     TolerateFileSizeLimit();
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);

@@ -432,7 +432,7 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectZeroInOwnProcess([&] { return sessionEnds(c); });
+    ExpectZeroInOwnProcessWithFolders([&] { return sessionEnds(c); });
   }
 }
 
@@ -488,7 +488,7 @@ TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
   };
   for (const bool probeAnswers : {false, true}) {
     SCOPED_TRACE(probeAnswers ? "the map service is silent" : "the probe gets no answer");
-    ExpectZeroInOwnProcess([&] { return sessionEnds(probeAnswers); });
+    ExpectZeroInOwnProcessWithFolders([&] { return sessionEnds(probeAnswers); });
   }
 }
 
@@ -551,30 +551,26 @@ TEST(EndSignals, ToldOnceAndAnIgnoredSignalStaysIgnored) {
 // that did show is closed by the test, and counted. (In a process of its
 // own: the end is never undone.)
 TEST(ProgramEnd, NoBoxIsShownOnceTheProgramEnds) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        TProgramEnd::Begin();
-        int shown = 0;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&shown] {
-          for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && qobject_cast<QMessageBox *>(window)) {
-              ++shown;
-              window->close();
-            }
-        });
-        closer.start(10);
-        Services().ShowMessage(nullptr, "a notice");
-        Services().ShowError(nullptr, "an error");
-        const bool yes = Services().Question(nullptr, "a question");
-        ReportError(nullptr, "a reported error");
-        ShowOnlineMessage(nullptr, TOnlineMessageKind::Notice, "a lookup notice");
-        ShowOnlineMessage(nullptr, TOnlineMessageKind::Error, "a lookup error");
-        std::fflush(nullptr);
-        _exit(shown == 0 && !yes ? 0 : 1 + shown);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectZeroInOwnProcess([] {
+    TProgramEnd::Begin();
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+      for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QMessageBox *>(window)) {
+          ++shown;
+          window->close();
+        }
+    });
+    closer.start(10);
+    Services().ShowMessage(nullptr, "a notice");
+    Services().ShowError(nullptr, "an error");
+    const bool yes = Services().Question(nullptr, "a question");
+    ReportError(nullptr, "a reported error");
+    ShowOnlineMessage(nullptr, TOnlineMessageKind::Notice, "a lookup notice");
+    ShowOnlineMessage(nullptr, TOnlineMessageKind::Error, "a lookup error");
+    return shown == 0 && !yes ? 0 : 1 + shown;
+  });
 }
 
 void SetOrUnset(const char *name, const char *value) {

@@ -43,9 +43,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdio>
-
-#include <unistd.h>
 
 namespace {
 
@@ -540,7 +537,7 @@ TEST_F(SetupFormTest, SettingsThatCannotBeSavedKeepTheWindowOpenUntilTheProgramE
   EXPECT_EQ(ends(false), 0);
   // The end of the session ends every event loop of the process: a process
   // of its own.
-  ExpectZeroInOwnProcess([&] { return ends(true); });
+  ExpectZeroInOwnProcessWithFolders([&] { return ends(true); });
 }
 
 TEST_F(SetupFormTest, TheSetupMenuEntryShowsTheWindow) {

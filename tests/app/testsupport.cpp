@@ -7,10 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-
-#include <unistd.h>
-
 void ShellTest::SetUp() {
   ASSERT_TRUE(FData.isValid() && FConfig.isValid());
   qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
@@ -51,16 +47,12 @@ int main(int argc, char **argv) {
   return RUN_ALL_TESTS();
 }
 
-void ShellTest::ExpectZeroInOwnProcess(const std::function<int()> &Body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const int failed = Body();
-        // _exit leaves the test's folders behind.
-        QDir(DataHome()).removeRecursively();
-        QDir(ConfigHome()).removeRecursively();
-        std::fflush(nullptr);
-        _exit(failed);
-      },
-      ::testing::ExitedWithCode(0), "");
+void ShellTest::ExpectZeroInOwnProcessWithFolders(const std::function<int()> &Body) {
+  ExpectZeroInOwnProcess([&] {
+    const int failed = Body();
+    // The child's _exit would leave the test's folders behind.
+    QDir(DataHome()).removeRecursively();
+    QDir(ConfigHome()).removeRecursively();
+    return failed;
+  });
 }

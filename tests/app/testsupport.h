@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the shell's tests: recorded message boxes and a fresh
 // pair of XDG folders per test.
+#include "../support/ownprocess.h"
 #include "app/services.h"
 
 #include <QList>
@@ -50,11 +51,9 @@ protected:
   QString SettingsDir() const;
   static QString ReadText(const QString &fileName);
   static void WriteText(const QString &fileName, const QByteArray &bytes);
-  // Runs Body in a process of its own (for what is never undone in a
-  // process, such as the program's end) and expects it to return 0: the
-  // number of the check that failed otherwise. The child leaves no folders
+  // ExpectZeroInOwnProcess (ownprocess.h), the child leaving no folders
   // behind.
-  void ExpectZeroInOwnProcess(const std::function<int()> &Body);
+  void ExpectZeroInOwnProcessWithFolders(const std::function<int()> &Body);
 
   TFakeServices Fake;
 

@@ -180,39 +180,34 @@ private:
   std::optional<int> FStatus;
 };
 
-// A port of 127.0.0.1 that takes what is sent and never answers: UDP (a
-// DNS server that keeps silent) or TCP (a web service that accepts the
-// connection, reads the request and never replies).
-class TSilentPort {
+// A web service on a port of 127.0.0.1 that accepts the connection, reads
+// the request and never replies. (Polled by the test: it has no event loop.)
+class TSilentService {
 public:
-  explicit TSilentPort(int type) : FType(type) {
-    FSocket = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  TSilentService() {
+    FSocket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-        (type == SOCK_STREAM && listen(FSocket, 16) != 0) ||
+        listen(FSocket, 16) != 0 ||
         getsockname(FSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
       return;
     FPort = ntohs(address.sin_port);
   }
-  ~TSilentPort() {
+  ~TSilentService() {
     for (const int connection : FConnections) close(connection);
     if (FSocket >= 0) close(FSocket);
   }
-  TSilentPort(const TSilentPort &) = delete;
-  TSilentPort &operator=(const TSilentPort &) = delete;
+  TSilentService(const TSilentService &) = delete;
+  TSilentService &operator=(const TSilentService &) = delete;
 
   int Port() const { return FPort; }
-  // Whether a query (UDP) or a whole request head (TCP) has come; what came
-  // is read and kept unanswered.
+  // Whether a whole request head has come; what came is read and kept
+  // unanswered.
   bool Asked() {
     char buffer[4096];
-    if (FType == SOCK_DGRAM) {
-      while (recv(FSocket, buffer, sizeof buffer, 0) > 0) FReceived.append("query\n");
-      return !FReceived.empty();
-    }
     for (int connection;
          (connection = accept4(FSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
       FConnections.push_back(connection);
@@ -223,7 +218,6 @@ public:
   }
 
 private:
-  int FType;
   int FSocket = -1;
   int FPort = 0;
   std::vector<int> FConnections;
@@ -784,18 +778,17 @@ TEST_F(X11ProgramTest, AnEndSignalDuringALookupEndsTheClockAtOnce) {
   const fs::path settings = folder / "Orvatide.dat";
   for (const bool probeAnswers : {false, true}) {
     SCOPED_TRACE(probeAnswers ? "the map service is silent" : "the probe gets no answer");
-    TSilentPort silentDns(SOCK_DGRAM), silentService(SOCK_STREAM);
-    ASSERT_NE(silentDns.Port(), 0);
-    ASSERT_NE(silentService.Port(), 0);
-    TFakeDns dns;
+    // The probe's server answers, or keeps silent.
+    TFakeDns dns(probeAnswers ? TFakeDns::TMode::Answer : TFakeDns::TMode::Silent);
+    TSilentService silentService;
     ASSERT_NE(dns.Port(), 0);
+    ASSERT_NE(silentService.Port(), 0);
     fs::remove_all(FHome / "data");
     fs::create_directories(folder);
     WriteFile(settings, "[Orvatide]\nMapApiKey=test\n[SetupForm]\nUpdateCheck.Checked=False\n");
     TStart start;
     start.Path = LocalMapsProgram;
-    start.Arguments = {std::to_string(probeAnswers ? dns.Port() : silentDns.Port()),
-                       std::to_string(silentService.Port())};
+    start.Arguments = {std::to_string(dns.Port()), std::to_string(silentService.Port())};
     TProgram program(FHome, start);
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear";
@@ -810,7 +803,7 @@ TEST_F(X11ProgramTest, AnEndSignalDuringALookupEndsTheClockAtOnce) {
     Key(XK_Tab);
     Key(XK_space);
     ASSERT_NE(WaitForWindow("Tessavine - Geocoding"), 0u) << "the lookup did not start";
-    ASSERT_TRUE(WaitFor([&] { return probeAnswers ? silentService.Asked() : silentDns.Asked(); }, 20))
+    ASSERT_TRUE(WaitFor([&] { return probeAnswers ? silentService.Asked() : !dns.Queries().isEmpty(); }, 20))
         << "the lookup did not ask";
     const auto status = program.EndBy(SIGTERM, probeAnswers ? "request" : "probe");
     ASSERT_TRUE(status.has_value()) << "the clock did not end";

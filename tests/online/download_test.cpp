@@ -1,4 +1,5 @@
 // URLExists and DownloadFile against servers of the tests on 127.0.0.1.
+#include "../support/ownprocess.h"
 #include "online/downloadjob.h"
 #include "online/fileerror.h"
 #include "online/programend.h"
@@ -14,8 +15,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -347,43 +346,36 @@ TEST(OnlineDownloadHttps, VerifiedCertificatesOnly) {
 // OnFailure); their connections are closed. (In a process of its own: the
 // end is never undone.) The number of the check that failed, 0 when none did.
 TEST(OnlineProgramEnd, StopsADownloadAndAnUpdateCheck) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const int Failed = [] {
-          TTestServer Server;
-          Server.RouteOthers(TReply::Hang());
-          QTemporaryDir Dir;
-          const QString Target = Dir.filePath(QStringLiteral("mottos.mot"));
-          QFile Old(Target);
-          if (!Old.open(QIODevice::WriteOnly) || Old.write("old") != 3) return 1;
-          Old.close();
-          TNetworkSettings Settings = Plain(25000);
-          SetNetworkSettings(Settings);
-          TWebUpgrade Upgrade;
-          Upgrade.setURLCurrVerFile(Server.Url(QStringLiteral("/version.ver")));
-          Upgrade.setTempFile(Dir.filePath(QStringLiteral("version.ver")));
-          int Failures = 0;
-          QObject::connect(&Upgrade, &TWebUpgrade::OnFailure, [&Failures] { ++Failures; });
-          Upgrade.CheckForUpdate();
-          // The end comes once both wait: the check and the download's probe.
-          QTimer Watch;
-          QObject::connect(&Watch, &QTimer::timeout, [&] {
-            if (Server.Requests().size() == 2) TProgramEnd::Begin();
-          });
-          Watch.start(10);
-          QElapsedTimer Clock;
-          Clock.start();
-          const bool Downloaded = DownloadFile(Server.Url(QStringLiteral("/mottos.mot")), Target, Settings);
-          if (!TProgramEnd::Begun()) return 2;
-          if (Downloaded || ReadAll(Target) != "old") return 3;
-          if (!WaitUntil([&] { return Failures == 1 && Upgrade.RunningChecks() == 0; })) return 4;
-          if (Clock.elapsed() > 10000) return 5;
-          if (!WaitUntil([&] { return Server.OpenConnections() == 0; })) return 6;
-          return 0;
-        }();
-        std::fflush(nullptr);
-        _exit(Failed);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectZeroInOwnProcess([] {
+    TTestServer Server;
+    Server.RouteOthers(TReply::Hang());
+    QTemporaryDir Dir;
+    const QString Target = Dir.filePath(QStringLiteral("mottos.mot"));
+    QFile Old(Target);
+    if (!Old.open(QIODevice::WriteOnly) || Old.write("old") != 3) return 1;
+    Old.close();
+    TNetworkSettings Settings = Plain(25000);
+    SetNetworkSettings(Settings);
+    TWebUpgrade Upgrade;
+    Upgrade.setURLCurrVerFile(Server.Url(QStringLiteral("/version.ver")));
+    Upgrade.setTempFile(Dir.filePath(QStringLiteral("version.ver")));
+    int Failures = 0;
+    QObject::connect(&Upgrade, &TWebUpgrade::OnFailure, [&Failures] { ++Failures; });
+    Upgrade.CheckForUpdate();
+    // The end comes once both wait: the check and the download's probe.
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+      if (Server.Requests().size() == 2) TProgramEnd::Begin();
+    });
+    Watch.start(10);
+    QElapsedTimer Clock;
+    Clock.start();
+    const bool Downloaded = DownloadFile(Server.Url(QStringLiteral("/mottos.mot")), Target, Settings);
+    if (!TProgramEnd::Begun()) return 2;
+    if (Downloaded || ReadAll(Target) != "old") return 3;
+    if (!WaitUntil([&] { return Failures == 1 && Upgrade.RunningChecks() == 0; })) return 4;
+    if (Clock.elapsed() > 10000) return 5;
+    if (!WaitUntil([&] { return Server.OpenConnections() == 0; })) return 6;
+    return 0;
+  });
 }

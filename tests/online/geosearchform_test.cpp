@@ -1,6 +1,7 @@
 // The place lookup form: its grid, its buttons and the lookup it runs
 // against the tests' own HTTPS and DNS servers.
 #include "online/geosearchform.h"
+#include "../support/ownprocess.h"
 #include "geotestsupport.h"
 #include "numberformat.h"
 #include "online/programend.h"
@@ -16,10 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <cstdio>
 #include <functional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -784,7 +782,6 @@ TEST_F(GeoLookup, FailedProbeSendsNoRequest) {
 // probe nor a request goes out. (Each case in a process of its own: the end
 // is never undone.) The number of the check that failed, 0 when none did.
 TEST(GeoSearchFormEnd, TheProgramsEndStopsAWaitingLookupAtOnce) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto ends = [](bool ProbeAnswers) {
     TTestServer Server;
     Server.RouteOthers(TReply::Hang());
@@ -818,12 +815,6 @@ TEST(GeoSearchFormEnd, TheProgramsEndStopsAWaitingLookupAtOnce) {
   };
   for (const bool ProbeAnswers : {false, true}) {
     SCOPED_TRACE(ProbeAnswers ? "the map service is silent" : "the probe gets no answer");
-    EXPECT_EXIT(
-        {
-          const int Failed = ends(ProbeAnswers);
-          std::fflush(nullptr);
-          _exit(Failed);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectZeroInOwnProcess([&] { return ends(ProbeAnswers); });
   }
 }
