@@ -72,9 +72,14 @@ QByteArray AttributeDefaults() {
 
 // Refused by the count of attributes before the reader reads the tag.
 QByteArray AttributesOfOneTag() {
+  const QByteArray End = "/>" + Tail;
   QByteArray Xml = Head + "<a";
-  for (int I = 0; Xml.size() + 16 < MaxReplyBytes; ++I) Xml += " a" + QByteArray::number(I) + "=\"\"";
-  return Xml + "/>" + Tail;
+  for (int I = 0;; ++I) {
+    const QByteArray Attribute = " a" + QByteArray::number(I) + "=\"\"";
+    if (Xml.size() + Attribute.size() + End.size() > MaxReplyBytes) break;
+    Xml += Attribute;
+  }
+  return Xml + End;
 }
 
 // Refused by the count of nodes.
@@ -107,6 +112,8 @@ QByteArray MostAttributesLongNames() {
   }
   return Xml + "/>" + Tail;
 }
+// Accepted: one start tag, its name followed by blanks to the limit.
+QByteArray BlanksInATag() { return Filled(Head + "<a", " ", "/>" + Tail); }
 QByteArray OneText() { return Filled(Head + "<a>", "x", "</a>" + Tail); }
 QByteArray Blanks() { return Filled(Head, " "); }
 QByteArray CharacterReferences() { return Filled(Head + "<a>", "&#x1F600;", "</a>" + Tail); }
@@ -143,6 +150,7 @@ const std::vector<TReplyShape> &ReplyShapes() {
       SHAPE(Nesting),
       SHAPE(MostNodes),
       SHAPE(MostAttributesLongNames),
+      SHAPE(BlanksInATag),
       SHAPE(OneText),
       SHAPE(Blanks),
       SHAPE(CharacterReferences),
