@@ -119,7 +119,7 @@ TEST(FolderFlushTest, TheFolderIsFlushedOnceTheNewFileIsInPlace) {
     Flushes.FailWith = 0;
     EXPECT_EQ(Flushes.Count, 1);
     EXPECT_EQ(Flushes.Folder, InodeOf(QFileInfo(saved).absolutePath()));
-    EXPECT_EQ(Flushes.Seen, "new");
+    EXPECT_EQ(Flushes.Seen.toStdString(), "new");
     EXPECT_EQ(error, c.error ? "Cannot write the settings file \"" + file.toStdString() + "\":\n" + c.error
                              : std::string());
     EXPECT_EQ(Read(saved), "new");

@@ -213,12 +213,13 @@ TEST_F(IniFileTest, ALinkThatLeadsToNoFileReadsAsEmptyAndTheSaveMakesItsFile) {
     WriteText(DataHome() + "/dotfiles/blocker", "x");
     ASSERT_TRUE(QFile::link(DataHome() + "/dotfiles/Orvatide.dat", DataHome() + "/dotfiles/second"));
     ASSERT_EQ(::symlink(QFile::encodeName(c.linkTarget).constData(), QFile::encodeName(link).constData()), 0);
-    std::string error;
+    std::string error, readBack;
     try {
       TIniFile ini(link);
       EXPECT_EQ(ini.Bytes(), QByteArray());
       EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Latitude", "41.9"));
       ini.UpdateFile();
+      readBack = TIniFile(link).ReadString("MainForm", "Clock.Latitude", "?").toStdString();
     } catch (const EFileError &e) {
       error = e.what();
     }
@@ -229,8 +230,8 @@ TEST_F(IniFileTest, ALinkThatLeadsToNoFileReadsAsEmptyAndTheSaveMakesItsFile) {
     } else {
       EXPECT_EQ(error, "");
       EXPECT_FALSE(QFileInfo(c.made).isSymLink());
-      EXPECT_EQ(ReadText(c.made), "[MainForm]\nClock.Latitude=41.9\n");
-      EXPECT_EQ(TIniFile(link).ReadString("MainForm", "Clock.Latitude", "?"), "41.9");
+      EXPECT_EQ(ReadText(c.made).toStdString(), "[MainForm]\nClock.Latitude=41.9\n");
+      EXPECT_EQ(readBack, "41.9");
       // The save's temporary file went.
       EXPECT_EQ(QDir(QFileInfo(c.made).absolutePath())
                     .entryList({"*.orvatide-save-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
