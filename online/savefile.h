@@ -28,9 +28,9 @@
 // As before: a symbolic link is followed (the file it leads to is
 // replaced, or made when it is not there, with its folder); the file keeps
 // its permissions, a new one gets 0666 less the umask; an existing file
-// that may not be written, or a folder in its place, is not replaced. A write that fails names the system's
-// reason
-// ("No space left on device", "File too large").
+// that may not be written, or a folder in its place, is not replaced. A
+// write that fails names the system's reason ("No space left on device",
+// "File too large").
 //
 // One failure comes after the new file has taken the old one's place: the
 // disk's failure to record the folder (an I/O error). The save is reported
@@ -97,10 +97,10 @@ bool IsSaveTemporaryName(const QString &Name, const QString &Target);
 QByteArray ReadFileBytes(const QString &FileName, const QString &What);
 
 // Replaces FileName by Bytes in one step, creating its folder (the folder of
-// the file a link leads to) when missing.
-// Raises EFileError on failure, naming the file as What ("settings file",
-// "motto file", ...); the old file is then left as it was (but for the
-// failure after the new file took its place, above).
+// the file a link leads to) when missing. Raises EFileError on failure,
+// naming the file as What ("settings file", "motto file", ...); the old
+// file is then left as it was (but for the failure after the new file took
+// its place, above).
 void SaveFileBytes(const QString &FileName, const QByteArray &Bytes, const QString &What);
 
 // The message of a file that could not be written.
