@@ -5,7 +5,6 @@
 #include "online/textlines.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstring>
 #include <limits>
@@ -149,16 +148,7 @@ std::string_view View(QByteArrayView bytes) { return std::string_view(bytes.data
 
 TIniFile::TIniFile(const QString &FileName) : FFileName(FileName) {
   if (FFileName.isEmpty()) return;
-  QFile file(FFileName);
-  if (!file.exists()) return;
-  const auto fail = [&] {
-    return EFileError(QStringLiteral("Cannot read the settings file \"%1\":\n%2")
-                          .arg(QDir::toNativeSeparators(FFileName), file.errorString()));
-  };
-  if (!file.open(QIODevice::ReadOnly)) throw fail();
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw fail();
-  SetText(bytes);
+  SetText(ReadFileBytes(FFileName, QStringLiteral("settings file")));
 }
 
 TIniFile TIniFile::FromText(const QByteArray &Text) {

@@ -40,9 +40,10 @@
 
 class TIniFile {
 public:
-  // Reads FileName when it exists. Raises EFileError when it exists but
-  // cannot be read (or holds a line of 4 GiB or more). An empty FileName
-  // gives an empty file that cannot be saved.
+  // Reads FileName when it exists; a missing file, or a symbolic link that
+  // leads to none, reads as an empty one (ReadFileBytes). Raises EFileError
+  // when it exists but cannot be read (or holds a line of 4 GiB or more). An
+  // empty FileName gives an empty file that cannot be saved.
   explicit TIniFile(const QString &FileName);
   // An INI text held in memory (UTF-8, as a file's bytes), without a file
   // name: it cannot be saved. Bytes that are no INI text read as no entries.

@@ -226,9 +226,43 @@ QString FileWriteErrorMessage(const QString &FileName, const QString &What, cons
       .arg(What, QDir::toNativeSeparators(FileName), Reason);
 }
 
+QByteArray ReadFileBytes(const QString &FileName, const QString &What) {
+  const auto fail = [&](int Error) {
+    return EFileError(QStringLiteral("Cannot read the %1 \"%2\":\n%3")
+                          .arg(What, QDir::toNativeSeparators(FileName), qt_error_string(Error)));
+  };
+  // Opened, not asked whether it exists: a link that leads to no file is
+  // there, but no file is.
+  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    throw fail(errno);
+  }
+  QByteArray bytes;
+  int error = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  if (error == 0 && st.st_size > 0 && st.st_size < (qint64(1) << 30)) bytes.reserve(qsizetype(st.st_size));
+  char buffer[65536];
+  while (error == 0) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    bytes.append(buffer, qsizetype(got));
+  }
+  ::close(fd);
+  if (error != 0) throw fail(error);
+  return bytes;
+}
+
 void SaveFileBytes(const QString &FileName, const QByteArray &Bytes, const QString &What) {
   if (FileName.isEmpty()) throw EFileError(QStringLiteral("No folder is known for the %1.").arg(What));
-  const QString folder = QFileInfo(FileName).absolutePath();
+  // Through a link, the folder of the file it leads to.
+  const QString folder = QFileInfo(SaveTarget(FileName)).absolutePath();
   if (!QDir().mkpath(folder))
     throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the %2.")
                          .arg(QDir::toNativeSeparators(folder), What));

@@ -1,7 +1,11 @@
 #pragma once
-// Replacing one of the user's files in one step: a reader sees the old file
-// or the new one, never a cut one, and a write that fails leaves the old
-// file exactly as it was.
+// Reading one of the user's files, and replacing it in one step: a reader
+// sees the old file or the new one, never a cut one, and a write that fails
+// leaves the old file exactly as it was.
+//
+// A file that is not there reads as no bytes. So does a symbolic link that
+// leads to no file (yet), as users who keep their files in a folder of their
+// own may have: the first save makes the file it leads to.
 //
 // The new bytes go to a temporary file in the same folder, named
 //   <file name>.orvatide-save-XXXXXX   (six letters or digits)
@@ -22,10 +26,11 @@
 // told from a user's own for sure.
 //
 // As before: a symbolic link is followed (the file it leads to is
-// replaced); the file keeps its permissions, a new one gets 0666 less the
-// umask; an existing file that may not be written, or a folder in its
-// place, is not replaced. A write that fails names the system's reason
-// ("No space left on device", "File too large").
+// replaced, or made when it is not there, with its folder); the file keeps
+// its permissions, a new one gets 0666 less the umask; an existing file
+// that may not be written, or a folder in its place, is not replaced. A
+// write that fails names the system's reason ("No space left on device",
+// "File too large").
 //
 // One failure comes after the new file has taken the old one's place: the
 // disk's failure to record the folder (an I/O error). The save is reported
@@ -85,10 +90,17 @@ void RemoveSaveLeftovers(const QString &FileName) noexcept;
 // file of a save of the file named Target (without folder).
 bool IsSaveTemporaryName(const QString &Name, const QString &Target);
 
-// Replaces FileName by Bytes in one step, creating its folder when missing.
-// Raises EFileError on failure, naming the file as What ("settings file",
-// "motto file", ...); the old file is then left as it was (but for the
-// failure after the new file took its place, above).
+// The bytes of FileName, through its symbolic links; none when there is no
+// file there (nor a folder on the way to it). Raises EFileError when there
+// is one that cannot be read (a folder in its place, say), naming the file
+// as What ("settings file", "motto file", ...).
+QByteArray ReadFileBytes(const QString &FileName, const QString &What);
+
+// Replaces FileName by Bytes in one step, creating its folder (the folder of
+// the file a link leads to) when missing. Raises EFileError on failure,
+// naming the file as What ("settings file", "motto file", ...); the old
+// file is then left as it was (but for the failure after the new file took
+// its place, above).
 void SaveFileBytes(const QString &FileName, const QByteArray &Bytes, const QString &What);
 
 // The message of a file that could not be written.

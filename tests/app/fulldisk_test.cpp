@@ -14,6 +14,7 @@
 //
 // An "Exit" on a full disk keeps the clock running until it can save.
 #include "../online/testserver.h"
+#include "../support/ownprocess.h"
 #include "app/autostart.h"
 #include "app/mainform.h"
 #include "app/mottodownload.h"
@@ -364,16 +365,16 @@ TEST_F(FileSizeLimitTest, ASavePastTheLimitIsReportedAndTheProcessGoesOn) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 1024;
-    int failed = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 2;
+    CHECK_IN_OWN_PROCESS(setrlimit(RLIMIT_FSIZE, &limit) == 0);
     TMottoLists lists;
     lists.Load(store);
     for (int i = 0; i < 400; ++i) lists[1] << MottoEntry("Motto number " + QString::number(i), "Author");
-    if (Guarded(nullptr, [&] { lists.Save(store); })) failed = 3;
-    if (Fake.Errors.size() != 1 || !Fake.Errors[0].startsWith("Cannot write the motto file") ||
-        !Fake.Errors[0].endsWith(":\nFile too large"))
-      failed = 4;
-    if (ReadText(store) != QString::fromLatin1(MottoLines(3))) failed = 5;
-    return failed;
+    CHECK_IN_OWN_PROCESS(!Guarded(nullptr, [&] { lists.Save(store); }));
+    CHECK_IN_OWN_PROCESS(Fake.Errors.size() == 1);
+    CHECK_IN_OWN_PROCESS(Fake.Errors[0].startsWith("Cannot write the motto file"));
+    CHECK_IN_OWN_PROCESS(Fake.Errors[0].endsWith(":\nFile too large"));
+    CHECK_IN_OWN_PROCESS(ReadText(store) == QString::fromLatin1(MottoLines(3)));
+    return 0;
   });
 }
 

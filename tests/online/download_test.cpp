@@ -343,24 +343,29 @@ TEST(OnlineDownloadHttps, VerifiedCertificatesOnly) {
 // The program's end stops a download and an update check that wait on a
 // server that never answers: at once, not after their time-out (25 s here).
 // The download fails and keeps the old file; the update check fails (one
-// OnFailure); their connections are closed. (In a process of its own: the
-// end is never undone.) The number of the check that failed, 0 when none did.
+// OnFailure); their connections are closed. A download, probe or update
+// check begun after the end fails at once and sends nothing, though the
+// server would answer it. (In a process of its own: the end is never
+// undone.)
 TEST(OnlineProgramEnd, StopsADownloadAndAnUpdateCheck) {
   ExpectZeroInOwnProcess([] {
     TTestServer Server;
     Server.RouteOthers(TReply::Hang());
+    Server.Route("/later.mot", TReply::Ok("\"Sun\",\"later\",\"motto\"\r\n"));
+    Server.Route("/later.ver", TReply::Ok("[CurrentVersions]\r\nOrvatide=99.0.0.0\r\n"));
     QTemporaryDir Dir;
     const QString Target = Dir.filePath(QStringLiteral("mottos.mot"));
     QFile Old(Target);
-    if (!Old.open(QIODevice::WriteOnly) || Old.write("old") != 3) return 1;
+    CHECK_IN_OWN_PROCESS(Old.open(QIODevice::WriteOnly) && Old.write("old") == 3);
     Old.close();
     TNetworkSettings Settings = Plain(25000);
     SetNetworkSettings(Settings);
     TWebUpgrade Upgrade;
     Upgrade.setURLCurrVerFile(Server.Url(QStringLiteral("/version.ver")));
     Upgrade.setTempFile(Dir.filePath(QStringLiteral("version.ver")));
-    int Failures = 0;
+    int Failures = 0, Answers = 0;
     QObject::connect(&Upgrade, &TWebUpgrade::OnFailure, [&Failures] { ++Failures; });
+    QObject::connect(&Upgrade, &TWebUpgrade::OnGetURL, [&Answers] { ++Answers; });
     Upgrade.CheckForUpdate();
     // The end comes once both wait: the check and the download's probe.
     QTimer Watch;
@@ -371,11 +376,22 @@ TEST(OnlineProgramEnd, StopsADownloadAndAnUpdateCheck) {
     QElapsedTimer Clock;
     Clock.start();
     const bool Downloaded = DownloadFile(Server.Url(QStringLiteral("/mottos.mot")), Target, Settings);
-    if (!TProgramEnd::Begun()) return 2;
-    if (Downloaded || ReadAll(Target) != "old") return 3;
-    if (!WaitUntil([&] { return Failures == 1 && Upgrade.RunningChecks() == 0; })) return 4;
-    if (Clock.elapsed() > 10000) return 5;
-    if (!WaitUntil([&] { return Server.OpenConnections() == 0; })) return 6;
+    CHECK_IN_OWN_PROCESS(TProgramEnd::Begun());
+    CHECK_IN_OWN_PROCESS(!Downloaded);
+    CHECK_IN_OWN_PROCESS(ReadAll(Target) == "old");
+    CHECK_IN_OWN_PROCESS(WaitUntil([&] { return Failures == 1 && Upgrade.RunningChecks() == 0; }));
+    CHECK_IN_OWN_PROCESS(Clock.elapsed() < 10000);
+    CHECK_IN_OWN_PROCESS(WaitUntil([&] { return Server.OpenConnections() == 0; }));
+
+    // Begun after the end.
+    CHECK_IN_OWN_PROCESS(!DownloadFile(Server.Url(QStringLiteral("/later.mot")), Target, Settings));
+    CHECK_IN_OWN_PROCESS(ReadAll(Target) == "old");
+    CHECK_IN_OWN_PROCESS(!URLExists(Server.Url(QStringLiteral("/later.mot")), Settings));
+    Upgrade.setURLCurrVerFile(Server.Url(QStringLiteral("/later.ver")));
+    Upgrade.CheckForUpdate();
+    CHECK_IN_OWN_PROCESS(WaitUntil([&] { return Failures + Answers == 2; }));
+    CHECK_IN_OWN_PROCESS(Failures == 2);
+    CHECK_IN_OWN_PROCESS(Server.Requests().size() == 2);
     return 0;
   });
 }

@@ -779,12 +779,14 @@ TEST_F(GeoLookup, FailedProbeSendsNoRequest) {
 // answer or on a map service that never replies: at once, not after the
 // waits' time-outs (25 s here). The form closes as a cancel and shows
 // nothing, the request's connection is closed, and afterwards neither a
-// probe nor a request goes out. (Each case in a process of its own: the end
-// is never undone.) The number of the check that failed, 0 when none did.
+// probe nor a request goes out, though the server would answer it. A form
+// that the end leaves open is closed by the test after a few seconds.
+// (Each case in a process of its own: the end is never undone.)
 TEST(GeoSearchFormEnd, TheProgramsEndStopsAWaitingLookupAtOnce) {
   const auto ends = [](bool ProbeAnswers) {
     TTestServer Server;
     Server.RouteOthers(TReply::Hang());
+    Server.Route("/later", TReply::Ok("here"));
     TFakeDns Dns(ProbeAnswers ? TFakeDns::TMode::Answer : TFakeDns::TMode::Silent);
     TMessageRecorder Recorder;
     TGeoServiceConfig Config = TestConfig(Server, Dns.Port(), 25000);
@@ -798,19 +800,24 @@ TEST(GeoSearchFormEnd, TheProgramsEndStopsAWaitingLookupAtOnce) {
       if (ProbeAnswers ? Server.Requests().size() == 1 : Dns.Queries().size() == 1) TProgramEnd::Begin();
     });
     Watch.start(10);
-    QElapsedTimer Clock;
-    Clock.start();
+    bool ClosedByTheTest = false;
+    QTimer::singleShot(5000, &Form, [&] {
+      if (!Form.isVisible()) return;
+      ClosedByTheTest = true;
+      Form.done(QDialog::Rejected);
+    });
     const int Result = Form.exec();
-    const qint64 Took = Clock.elapsed();
-    if (!TProgramEnd::Begun()) return 1;
-    if (Took > 10000) return 2;
-    if (Result != QDialog::Rejected || Form.isVisible()) return 3;
-    if (!Recorder.Messages.isEmpty()) return 4;
-    if (!WaitUntil([&] { return Server.OpenConnections() == 0; })) return 5;
+    CHECK_IN_OWN_PROCESS(TProgramEnd::Begun());
+    CHECK_IN_OWN_PROCESS(!ClosedByTheTest);
+    CHECK_IN_OWN_PROCESS(Result == QDialog::Rejected);
+    CHECK_IN_OWN_PROCESS(!Form.isVisible());
+    CHECK_IN_OWN_PROCESS(Recorder.Messages.isEmpty());
+    CHECK_IN_OWN_PROCESS(WaitUntil([&] { return Server.OpenConnections() == 0; }));
     const qsizetype Queries = Dns.Queries().size(), Requests = Server.Requests().size();
-    if (CheckConnection(QStringLiteral("127.0.0.1"), Config)) return 6;
-    if (URLExists(Server.Url(QStringLiteral("/later")))) return 7;
-    if (Dns.Queries().size() != Queries || Server.Requests().size() != Requests) return 8;
+    CHECK_IN_OWN_PROCESS(!CheckConnection(QStringLiteral("127.0.0.1"), Config));
+    CHECK_IN_OWN_PROCESS(!URLExists(Server.Url(QStringLiteral("/later"))));
+    CHECK_IN_OWN_PROCESS(Dns.Queries().size() == Queries);
+    CHECK_IN_OWN_PROCESS(Server.Requests().size() == Requests);
     return 0;
   };
   for (const bool ProbeAnswers : {false, true}) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray Sample =
@@ -182,6 +184,65 @@ TEST_F(IniFileTest, SavingCreatesTheFolderAndFailuresAreRaised) {
   EXPECT_EQ(none.ReadString("S", "K", "d"), "d");
   none.WriteString("S", "K", "V");
   EXPECT_THROW(none.UpdateFile(), EFileError);
+}
+
+// A settings file kept as a symbolic link into a folder of the user's own,
+// whose file is not there yet: it reads as an empty file, and the save makes
+// the file the link leads to (and its folder), the link staying a link.
+// Where that cannot be made, the save fails and names the folder.
+TEST_F(IniFileTest, ALinkThatLeadsToNoFileReadsAsEmptyAndTheSaveMakesItsFile) {
+  const QString link = DataHome() + "/config/Orvatide.dat";
+  const struct {
+    const char *name;
+    QString linkTarget; // as the link holds it
+    QString made;       // the file the save makes, or empty when it cannot
+  } cases[] = {
+      {"in a folder that exists", DataHome() + "/dotfiles/Orvatide.dat",
+       DataHome() + "/dotfiles/Orvatide.dat"},
+      {"written relative to the link", "../dotfiles/orvatide.ini", DataHome() + "/dotfiles/orvatide.ini"},
+      {"in a folder not made yet", DataHome() + "/dotfiles/clock/Orvatide.dat",
+       DataHome() + "/dotfiles/clock/Orvatide.dat"},
+      {"through a second link", DataHome() + "/dotfiles/second", DataHome() + "/dotfiles/Orvatide.dat"},
+      {"in a folder that a file takes the place of", DataHome() + "/dotfiles/blocker/Orvatide.dat",
+       QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir().mkpath(DataHome() + "/config"));
+    ASSERT_TRUE(QDir().mkpath(DataHome() + "/dotfiles"));
+    WriteText(DataHome() + "/dotfiles/blocker", "x");
+    ASSERT_TRUE(QFile::link(DataHome() + "/dotfiles/Orvatide.dat", DataHome() + "/dotfiles/second"));
+    ASSERT_EQ(::symlink(QFile::encodeName(c.linkTarget).constData(), QFile::encodeName(link).constData()), 0);
+    std::string error, readBack;
+    try {
+      TIniFile ini(link);
+      EXPECT_EQ(ini.Bytes(), QByteArray());
+      EXPECT_TRUE(ini.WriteString("MainForm", "Clock.Latitude", "41.9"));
+      ini.UpdateFile();
+      readBack = TIniFile(link).ReadString("MainForm", "Clock.Latitude", "?").toStdString();
+    } catch (const EFileError &e) {
+      error = e.what();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    if (c.made.isEmpty()) {
+      EXPECT_EQ(error, "Cannot create the folder \"" + (DataHome() + "/dotfiles/blocker").toStdString() +
+                           "\" for the settings file.");
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_FALSE(QFileInfo(c.made).isSymLink());
+      EXPECT_EQ(ReadText(c.made).toStdString(), "[MainForm]\nClock.Latitude=41.9\n");
+      EXPECT_EQ(readBack, "41.9");
+      // The save's temporary file went.
+      EXPECT_EQ(QDir(QFileInfo(c.made).absolutePath())
+                    .entryList({"*.orvatide-save-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                QStringList());
+    }
+    EXPECT_EQ(QDir(DataHome() + "/config")
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"Orvatide.dat"}));
+    ASSERT_TRUE(QDir(DataHome()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(DataHome()));
+  }
 }
 
 // Lines the program does not write to keep their bytes: bytes that are not

@@ -4,7 +4,8 @@
 // save in progress keeps its temporary file. A file reached through a link
 // has its leftovers beside the file the link leads to; one that the user may
 // not write stays. A save keeps what the file was: a symbolic link stays
-// one, the permissions stay.
+// one (also when the file it leads to is not there yet), the permissions
+// stay.
 #include "online/savefile.h"
 #include "online/fileerror.h"
 
@@ -198,6 +199,16 @@ TEST(SaveFileTest, ASaveKeepsWhatTheFileWas) {
        [&] {
          EXPECT_TRUE(QFileInfo(file).isSymLink());
          EXPECT_EQ(Read(real), "new");
+         EXPECT_EQ(Listed(Entries(dir.path() + "/dotfiles")), "Orvatide.dat");
+       }},
+      {"a symbolic link to no file yet: the file is made, with its folder",
+       [&] { ASSERT_TRUE(QFile::link(real, file)); }, nullptr,
+       [&] {
+         EXPECT_TRUE(QFileInfo(file).isSymLink());
+         EXPECT_EQ(Read(real), "new");
+         struct stat st {};
+         ASSERT_EQ(lstat(QFile::encodeName(real).constData(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0644u);
          EXPECT_EQ(Listed(Entries(dir.path() + "/dotfiles")), "Orvatide.dat");
        }},
       {"its permissions",

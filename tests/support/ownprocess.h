@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 // Runs Body in a child process and expects it to return 0; any other value
-// is the number of the check that failed.
+// fails, with what the child wrote to its error output (where
+// CHECK_IN_OWN_PROCESS names the check that failed).
 inline void ExpectZeroInOwnProcess(const std::function<int()> &Body) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -21,3 +22,16 @@ inline void ExpectZeroInOwnProcess(const std::function<int()> &Body) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+// In a Body: a check that ends it. When Condition does not hold, its text
+// and line go to the child's error output, which the failed assertion
+// shows, and Body returns 1.
+inline int FailedInOwnProcess(const char *Check, const char *File, int Line) {
+  std::fprintf(stderr, "%s:%d: failed: %s\n", File, Line, Check);
+  return 1;
+}
+
+#define CHECK_IN_OWN_PROCESS(Condition)                                          \
+  do {                                                                           \
+    if (!(Condition)) return FailedInOwnProcess(#Condition, __FILE__, __LINE__); \
+  } while (false)
