@@ -6,9 +6,6 @@
 #include "online/savefile.h"
 #include "online/textlines.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -88,16 +85,7 @@ QString MottoStoreFileName() { return SettingsFolderFile(ApplicationTitle() + QS
 
 QByteArray ReadMottoFile(const QString &FileName) {
   if (FileName.isEmpty()) return {};
-  QFile file(FileName);
-  if (!file.exists()) return {};
-  const auto fail = [&] {
-    return EFileError(QStringLiteral("Cannot read the motto file \"%1\":\n%2")
-                          .arg(QDir::toNativeSeparators(FileName), file.errorString()));
-  };
-  if (!file.open(QIODevice::ReadOnly)) throw fail();
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw fail();
-  return bytes;
+  return ReadFileBytes(FileName, QStringLiteral("motto file"));
 }
 
 int ParseMottoLine(const QString &Line, QString &Entry) {

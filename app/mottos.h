@@ -89,8 +89,9 @@ private:
 // is known.
 QString MottoStoreFileName();
 
-// The bytes of a motto file; empty when it does not exist. Raises EFileError
-// when it exists but cannot be read.
+// The bytes of a motto file; empty when there is none (a link that leads to
+// no file included). Raises EFileError when there is one that cannot be
+// read.
 QByteArray ReadMottoFile(const QString &FileName);
 
 // The planet and the entry of a motto line; planet 0 for a line that holds

@@ -61,9 +61,19 @@ TEST_F(MottoTest, LoadingKeepsOnlyLinesOfKnownPlanets) {
   EXPECT_EQ(lists[6], QStringList({"\"Last line without a break\" - Zeus"}));
   EXPECT_EQ(lists[7], QStringList({"\"Time\" - eats"})); // unquoted blanks split the motto
   EXPECT_EQ(lists.Count(), 6);
-  // A missing store leaves the lists empty.
+  // A missing store leaves the lists empty, and so does a link to a store
+  // not made yet; its first save makes the store the link leads to.
   lists.Load(File("missing.mot"));
   EXPECT_EQ(lists.Count(), 0);
+  ASSERT_TRUE(QFile::link(File("own/kept.mot"), File("linked.mot")));
+  TMottoLists linked;
+  linked[3] << MottoEntry("Shine", "Helios");
+  linked.Load(File("linked.mot"));
+  EXPECT_EQ(linked.Count(), 0);
+  linked[3] << MottoEntry("Shine", "Helios");
+  ASSERT_TRUE(linked.Save(File("linked.mot")));
+  EXPECT_TRUE(QFileInfo(File("linked.mot")).isSymLink());
+  EXPECT_EQ(ReadText(File("own/kept.mot")), "\"Mercury\",\"Shine\",\"Helios\"\r\n");
   QDir().mkpath(File("folder.mot"));
   EXPECT_THROW(lists.Load(File("folder.mot")), EFileError);
 }
