@@ -4,6 +4,7 @@
 #include "online/fileerror.h"
 #include "online/inifile.h"
 #include "online/onlinemessages.h"
+#include "online/quotedtext.h"
 #include "online/sharedvalue.h"
 
 #include "angleformats.h"
@@ -83,12 +84,13 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
   }
 }
 
+// The reader's words repeat what the reply wrote: the message quotes them.
 [[noreturn]] void RefuseMalformed(const QString &Error, qint64 Line, qint64 Column) {
   throw EGeoServiceError(QStringLiteral("The reply of the map service is not XML "
                                         "(line %1, column %2: %3).")
                              .arg(Line)
                              .arg(Column)
-                             .arg(Error));
+                             .arg(QuoteOutsideText(Error)));
 }
 
 [[noreturn]] void Refuse(const TReplyScan &Scan, const TReplyLimits &Limits) {

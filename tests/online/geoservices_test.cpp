@@ -506,6 +506,15 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
   const QByteArray Entity =
       "<!DOCTYPE GeocodeResponse [<!ENTITY e \"" + QByteArray("<a/>").repeated(1000) + "\">]>";
   const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- <!DOCTYPE x> -->\n";
+  // An encoding's name that makes the body a megabyte, and an entity's name
+  // of 4 KB: the reader's words repeat them.
+  const QByteArray EncodingHead = "<?xml version=\"1.0\" encoding=\"";
+  const QByteArray EncodingTail = "\"?><a/>";
+  const QByteArray LongEncoding =
+      EncodingHead +
+      QByteArray("Ab ").repeated(1 << 19).left((1 << 20) - EncodingHead.size() - EncodingTail.size()) +
+      EncodingTail;
+  const QByteArray LongEntity = Head + "<a>&" + QByteArray(4096, 'e') + ";</a>" + Tail;
   QStringEncoder Utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
   struct TCase {
     const char *Name;
@@ -581,6 +590,10 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
        "<?xml version='1.0' encoding='UTF-7'?>+ADw-!DOCTYPE a+AD4-" + Head + Tail, NotUtf8, 0, 0, 0, 0, 0},
       {"utf-8 declared, with a byte order mark",
        "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>" + Head + Tail, "", 2, 2, 3, 0},
+
+      // Not XML, and the message quotes a short piece of why.
+      {"an encoding name of a megabyte", LongEncoding, "not XML", 0, 0, 0, 0},
+      {"an entity name of 4 KB", LongEntity, "not XML", 2, 3, 4, 0},
   };
   using TReader = std::function<void(const QByteArray &)>;
   const std::pair<const char *, TReader> Readers[] = {
@@ -608,7 +621,10 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
       if (QByteArray(Case.Refusal).isEmpty())
         ASSERT_EQ(Message, QString());
       else
-        ASSERT_TRUE(Message.contains(QLatin1String(Case.Refusal))) << Message.toStdString();
+        ASSERT_TRUE(Message.contains(QLatin1String(Case.Refusal))) << Message.left(500).toStdString();
+      // One line of a message box, whatever the reply held.
+      ASSERT_LE(Message.size(), 400) << Message.left(500).toStdString();
+      ASSERT_FALSE(Message.contains(QLatin1Char('\n')));
     }
   }
   // Accepted, the prefix is an element like any other.
