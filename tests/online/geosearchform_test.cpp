@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -553,6 +554,11 @@ TEST(GeoSearchFormTexts, EveryCellOfARowHasABoundedWidth) {
     EXPECT_EQ(Row[8], QStringLiteral("-12:00"));
     EXPECT_EQ(Row[11], QStringLiteral("-12:00"));
   }
+  // A value that no place has is shown as none, wherever it came from.
+  for (const long double Metres :
+       {1e4931L, -12000.01L, 9000.01L, std::numeric_limits<long double>::quiet_NaN()})
+    EXPECT_EQ(TGeoSearchForm::ElevationText(Metres), QString()) << double(Metres);
+  EXPECT_EQ(TGeoSearchForm::ElevationText(std::nullopt), QString());
   NumberFormat::SetDecimalSeparatorSource({});
 }
 
