@@ -17,6 +17,7 @@
 #include "controls/latlngedit.h"
 #include "controls/timezoneedit.h"
 #include "online/geosearchform.h"
+#include "online/quotedtext.h"
 #include "online/versioninfo.h"
 #include "online/webhost.h"
 #include "online/webupgrade.h"
@@ -94,14 +95,17 @@ QString TSetupForm::NoMapKeyMessage(const QString &SettingsFile) {
       .arg(QDir::toNativeSeparators(SettingsFile));
 }
 
+// The version and the address are the version file's: they are quoted.
 QString TSetupForm::NewVersionQuestion(const QString &CurrentVersion, const QString &DownloadURL) {
-  return QStringLiteral("A new version (") + CurrentVersion + QStringLiteral(") of this program\r\n") +
-         QStringLiteral("is avaliable at: \r\n\r\n") + DownloadURL + QStringLiteral("\r\n\r\n") +
+  return QStringLiteral("A new version (") + QuoteOutsideText(CurrentVersion) +
+         QStringLiteral(") of this program\r\n") + QStringLiteral("is avaliable at: \r\n\r\n") +
+         QuoteOutsideText(DownloadURL) + QStringLiteral("\r\n\r\n") +
          QStringLiteral("Do you wan't to download it?");
 }
 
 QString TSetupForm::VersionAvailableCaption(const QString &CurrentVersion) {
-  return QStringLiteral("Version ") + CurrentVersion + QStringLiteral(" is available for download.");
+  return QStringLiteral("Version ") + QuoteOutsideText(CurrentVersion) +
+         QStringLiteral(" is available for download.");
 }
 
 QString TSetupForm::LatestVersionCaption() {

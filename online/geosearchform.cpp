@@ -368,14 +368,15 @@ void TGeoSearchForm::RunLookup() {
       // A place without a position cannot be taken: it is not offered.
       if (!HasCoordinates(Result)) continue;
       const QString LatLng = ResultLatLng(Result);
-      Elevation = ElevationText(Time.Ask(
-          FConfig, [&LatLng](const TGeoServiceConfig &Config) { return GetElevation(LatLng, Config); }));
+      const TElevationReply Height = Time.Ask(
+          FConfig, [&LatLng](const TGeoServiceConfig &Config) { return RequestElevation(LatLng, Config); });
+      Elevation = ElevationText(Height.Metres);
       const TTimeZoneReply Zone = Time.Ask(FConfig, [this, &LatLng](const TGeoServiceConfig &Config) {
         return RequestTimeZone(LatLng, ReferenceTimestamp, Config);
       });
       if (Zone.Status != QLatin1String("OK")) Time.ShowNotice(this, TimeZoneNotice(Zone.Status));
       TimeZoneInfo = Zone.Zone;
-      AddRow(RowTexts(Result, Elevation, TimeZoneInfo, ReferenceDate));
+      AddRow(RowTexts(Result, Elevation, TimeZoneInfo, Zone.Offsets, ReferenceDate));
     }
   } catch (const ETimeSpent &) {
     // The place being asked for is not complete; the rows before it stay.
@@ -407,9 +408,9 @@ void TGeoSearchForm::AddRow(const QStringList &Texts) {
 }
 
 QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Elevation,
-                                     const TGTimeZoneRec &Zone, const QString &ReferenceDate) {
+                                     const TGTimeZoneRec &Zone, const TZoneOffsets &Offsets,
+                                     const QString &ReferenceDate) {
   using namespace AngleFormats;
-  const TZoneOffsets Offsets = ZoneOffsets(Zone);
   return {
       Utf8(Result.Address),
       Utf8(Result.FirstType),
@@ -426,10 +427,9 @@ QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Ele
   };
 }
 
-QString TGeoSearchForm::ElevationText(const QString &ServiceText) {
-  const auto Value = ElevationMetres(ServiceText);
-  if (!Value) return {};
-  return Utf8(NumberFormat::FormatFixed(*Value, 1, NumberFormat::DecimalSeparator()));
+QString TGeoSearchForm::ElevationText(std::optional<long double> Metres) {
+  if (!Metres || !(*Metres >= MinElevation && *Metres <= MaxElevation)) return {};
+  return Utf8(NumberFormat::FormatFixed(*Metres, 1, NumberFormat::DecimalSeparator()));
 }
 
 void TGeoSearchForm::accept() {

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QCloseEvent;
 class QDialogButtonBox;
@@ -48,8 +49,8 @@ public:
   QString ReferenceDate;
   long double ReferenceTimestamp = 0;
 
-  // Of the last lookup: its results, and the elevation text and time-zone
-  // answer of the last row filled.
+  // Of the last lookup: its results, and the elevation as shown and the
+  // time-zone answer of the last row filled.
   TGCodeArray Results;
   QString Elevation;
   TGTimeZoneRec TimeZoneInfo;
@@ -88,16 +89,16 @@ public:
   void reject() override;
   void done(int Result) override;
 
-  // The cell texts of one result row, in column order; raises
-  // EGeoServiceError for offsets that no place has (ZoneOffsets). Each is
-  // as wide as its record field at most, or as the longest coordinate,
-  // elevation or offset text, except the two texts passed in.
+  // The cell texts of one result row, in column order, with the offsets
+  // as read with Zone (TTimeZoneReply). Each is as wide as its record field
+  // at most, or as the longest coordinate, elevation or offset text, except
+  // the two texts passed in.
   static QStringList RowTexts(const TGCodeRec &Result, const QString &Elevation, const TGTimeZoneRec &Zone,
-                              const QString &ReferenceDate);
-  // The elevation as the service writes it, shown with one decimal in the
-  // user's number format; empty for a text that is no elevation of a place
-  // (ElevationMetres).
-  static QString ElevationText(const QString &ServiceText);
+                              const TZoneOffsets &Offsets, const QString &ReferenceDate);
+  // An elevation in metres shown with one decimal in the user's number
+  // format, however long the text it was read from; empty for none and for
+  // a value that no place has.
+  static QString ElevationText(std::optional<long double> Metres);
 
 protected:
   // The lookup: fills SGG. Runs once, after the form is first shown, while

@@ -4,6 +4,7 @@
 #include "online/fileerror.h"
 #include "online/inifile.h"
 #include "online/onlinemessages.h"
+#include "online/quotedtext.h"
 #include "online/sharedvalue.h"
 
 #include "angleformats.h"
@@ -83,12 +84,13 @@ QByteArray Fetch(const QString &URL, bool WithCharset, const TGeoServiceConfig &
   }
 }
 
+// The reader's words repeat what the reply wrote: the message quotes them.
 [[noreturn]] void RefuseMalformed(const QString &Error, qint64 Line, qint64 Column) {
   throw EGeoServiceError(QStringLiteral("The reply of the map service is not XML "
                                         "(line %1, column %2: %3).")
                              .arg(Line)
                              .arg(Column)
-                             .arg(Error));
+                             .arg(QuoteOutsideText(Error)));
 }
 
 [[noreturn]] void Refuse(const TReplyScan &Scan, const TReplyLimits &Limits) {
@@ -162,23 +164,14 @@ QString CoordinatePart(const std::string &Text, long double Limit) {
   return QString::fromStdString(NumberFormat::FormatShortest(Rounded, '.'));
 }
 
-// A number of a place as the services write it (see NumberWidth); none for
-// a text of any other form.
+// A number of a place in any form that a number writer gives it (see
+// MaxNumberTextBytes); none for a text of any other form, or one too long to
+// be one.
 std::optional<long double> PlaceNumber(std::string_view Text) {
-  if (Text.empty() || Text.size() > NumberWidth) return std::nullopt;
-  std::size_t At = Text.front() == '-' ? 1 : 0;
-  const auto Digits = [&Text, &At] {
-    const std::size_t From = At;
-    while (At < Text.size() && Text[At] >= '0' && Text[At] <= '9') ++At;
-    return At > From;
-  };
-  if (!Digits()) return std::nullopt;
-  if (At < Text.size() && Text[At] == '.') {
-    ++At;
-    if (!Digits()) return std::nullopt;
-  }
-  if (At != Text.size()) return std::nullopt;
-  return NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator);
+  if (Text.size() > MaxNumberTextBytes) return std::nullopt;
+  const auto Value = NumberFormat::TextToExtended(Text, NumberFormat::ServiceDecimalSeparator);
+  if (!Value || !std::isfinite(*Value)) return std::nullopt;
+  return Value;
 }
 
 // An offset in seconds within Min..Max, in whole quarter hours; none for any
@@ -189,6 +182,19 @@ std::optional<int> PlaceOffset(std::string_view Text, int Min, int Max) {
   const int Seconds = static_cast<int>(*Value);
   if (Seconds != *Value || Seconds % OffsetStep != 0) return std::nullopt;
   return Seconds;
+}
+
+// The record's text of an offset that was read as Seconds: the service's
+// text without the blanks around it, or, when that is wider than
+// OffsetWidth, the seconds written again (a number cut at the width would be
+// another).
+std::string OffsetField(const std::string &Text, int Seconds) {
+  std::string_view Trimmed = Text;
+  const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  while (!Trimmed.empty() && Blank(Trimmed.front())) Trimmed.remove_prefix(1);
+  while (!Trimmed.empty() && Blank(Trimmed.back())) Trimmed.remove_suffix(1);
+  if (Trimmed.size() <= OffsetWidth) return std::string(Trimmed);
+  return std::to_string(Seconds);
 }
 
 // The bounds of an offset as the grid shows them: "from -12:00 to +14:00".
@@ -271,6 +277,8 @@ QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServ
 }
 
 std::optional<long double> ElevationMetres(const QString &Text) {
+  // A text of more characters has more bytes still.
+  if (static_cast<std::size_t>(Text.size()) > MaxNumberTextBytes) return std::nullopt;
   const auto Value = PlaceNumber(Text.toStdString());
   if (!Value || *Value < MinElevation || *Value > MaxElevation) return std::nullopt;
   return Value;
@@ -362,13 +370,16 @@ TElevationReply ReadElevationReply(const QDomElement &Root) {
   TElevationReply Reply;
   Reply.Status = StatusOf(Root);
   if (!IsOk(Reply.Status)) return Reply;
-  Reply.Elevation =
+  const QString Text =
       TextOfChild(Root.firstChildElement(QStringLiteral("result")), QStringLiteral("elevation"));
-  if (!Reply.Elevation.isEmpty() && !ElevationMetres(Reply.Elevation))
+  if (Text.isEmpty()) return Reply;
+  Reply.Metres = ElevationMetres(Text);
+  if (!Reply.Metres)
     throw EGeoServiceError(QStringLiteral("The reply of the map service holds an elevation that no place has "
                                           "(not a number of metres from %1 to %2).")
                                .arg(MinElevation)
                                .arg(MaxElevation));
+  Reply.Elevation = Text;
   return Reply;
 }
 
@@ -382,7 +393,7 @@ TTimeZoneReply ReadTimeZoneReply(const QDomElement &Root) {
   Reply.Status = StatusOf(Root);
   if (!IsOk(Reply.Status)) return Reply;
   // A missing element leaves its field at the initial value. The offsets
-  // are taken whole and checked: one longer than its width is refused.
+  // are taken whole and read, then kept within their width.
   auto Read = [&Root](const char *Name, std::string &Field, std::size_t Width) {
     const QDomElement Element = Root.firstChildElement(QLatin1String(Name));
     if (!Element.isNull()) Field = CutUtf8(TextOf(Element), Width);
@@ -392,7 +403,9 @@ TTimeZoneReply ReadTimeZoneReply(const QDomElement &Root) {
   Read("time_zone_id", Reply.Zone.TimeZoneId, ZoneTextWidth);
   Read("time_zone_name", Reply.Zone.TimeZoneName, ZoneTextWidth);
   Read("raw_offset", Reply.Zone.RawOffset, Whole);
-  ZoneOffsets(Reply.Zone);
+  Reply.Offsets = ZoneOffsets(Reply.Zone);
+  Reply.Zone.RawOffset = OffsetField(Reply.Zone.RawOffset, Reply.Offsets.Raw);
+  Reply.Zone.DstOffset = OffsetField(Reply.Zone.DstOffset, Reply.Offsets.Dst);
   return Reply;
 }
 
@@ -417,7 +430,11 @@ TGCodeArray GetGeoCode(const QString &Address, const TGeoServiceConfig &Config, 
 QString GetElevation(const QString &LatLng) { return GetElevation(LatLng, DefaultGeoServiceConfig()); }
 
 QString GetElevation(const QString &LatLng, const TGeoServiceConfig &Config) {
-  return ReadElevationReply(Fetch(ElevationURL(LatLng, Config), false, Config)).Elevation;
+  return RequestElevation(LatLng, Config).Elevation;
+}
+
+TElevationReply RequestElevation(const QString &LatLng, const TGeoServiceConfig &Config) {
+  return ReadElevationReply(Fetch(ElevationURL(LatLng, Config), false, Config));
 }
 
 void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestamp, QWidget *Parent) {

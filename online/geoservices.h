@@ -98,7 +98,8 @@ struct TGCodeRec {
 using TGCodeArray = std::vector<TGCodeRec>;
 
 // The time-zone answer for one place; the offsets are the service's decimal
-// texts of seconds (standard offset, and daylight saving at the instant).
+// texts of seconds (standard offset, and daylight saving at the instant),
+// within their width (see TTimeZoneReply).
 struct TGTimeZoneRec {
   std::string TimeZoneId;      // ZoneTextWidth
   std::string TimeZoneName;    // ZoneTextWidth
@@ -137,12 +138,14 @@ void GetTimeZone(const QString &LatLng, TGTimeZoneRec &Rec, long double Timestam
 // The message text of a status word, by its first letter.
 QString StatusToText(const QString &Status);
 
-// The geocoding and time-zone requests without their notices, for a caller
-// that shows them itself: the reply as read (raising EGeoServiceError as
-// above), and the notice that a status other than OK calls for.
+// The three requests without their notices, for a caller that shows them
+// itself: the reply as read (raising EGeoServiceError as above), and the
+// notice that a status other than OK calls for.
 struct TGeoCodeReply;
 struct TTimeZoneReply;
 TGeoCodeReply RequestGeoCode(const QString &Address, const TGeoServiceConfig &Config);
+struct TElevationReply;
+TElevationReply RequestElevation(const QString &LatLng, const TGeoServiceConfig &Config);
 TTimeZoneReply RequestTimeZone(const QString &LatLng, long double Timestamp, const TGeoServiceConfig &Config);
 QString GeoCodeNotice(const QString &Status);  // "Location Not Found: " and the status text
 QString TimeZoneNotice(const QString &Status); // "Time Zone Not Found: " and the status text
@@ -168,13 +171,26 @@ QString ResultLatLng(const TGCodeRec &Result);
 // The most geocoding results read from one reply; the rest are passed over.
 inline constexpr std::size_t MaxGeoCodeResults = 20;
 
-// The numbers of a place that the elevation and time-zone replies hold. The
-// services write them as decimals: an optional minus, digits, and a full
-// stop with digits after it when there is a fraction, at most NumberWidth
-// bytes in all (no blanks, plus sign or exponent; cutting a number would
-// change it). Every place on Earth has them within the bounds below; a reply
-// that holds one of another form or beyond them is refused.
-inline constexpr std::size_t NumberWidth = OffsetWidth;
+// The numbers of a place that the elevation and time-zone replies hold, read
+// in every form that a number writer gives them: the lexical form of XML
+// Schema's decimal and double numbers without INF and NaN, that is blanks
+// around, an optional sign, digits with at most one full stop among them, an
+// optional exponent ("E" or "e", an optional sign, digits); "1608.637939453125",
+// "-0.012299999594688416", "9.5367431640625E-4" and " 1.98E4 " among them.
+// No hexadecimal, no thousands separators, and a full stop whatever the
+// user's locale. Every place on Earth has them within the bounds below: the
+// value is checked, not the width of its text, and a reply that holds a text
+// of another form or a value beyond them is refused.
+//
+// The longest text of such a number that a reply may hold, its blanks
+// included; a longer one is refused unread, so that reading a number costs
+// little whatever a reply holds. It has room for every text that a number
+// writer makes of a 32-bit float, its exact decimal value included (that of
+// the smallest has 149 decimals), and of a 64-bit float its shortest text (at
+// most 24 bytes) and, for a magnitude from 10^-59 to 10^9 (every number of a
+// place, and far smaller ones), its exact value. A record's field width
+// (OffsetWidth) is no bound of a number's text.
+inline constexpr std::size_t MaxNumberTextBytes = 256;
 // Elevations in metres: the deepest sea floor lies about 10,935 m below sea
 // level, the highest summit 8,849 m above it.
 inline constexpr int MinElevation = -12000;
@@ -204,18 +220,24 @@ TZoneOffsets ZoneOffsets(const TGTimeZoneRec &Zone);
 // The replies. Each raises EGeoServiceError for a body that ScanReply does
 // not read to its end, and for an elevation (when there is one) or an
 // offset that is no number of a place. Status: the upper-cased text of the document
-// element's first status child (empty when there is none).
+// element's first status child (empty when there is none). The numbers are
+// kept as they were read, beside the texts.
 struct TGeoCodeReply {
   QString Status;
   TGCodeArray Results; // empty unless Status is "OK"
 };
 struct TElevationReply {
   QString Status;
-  QString Elevation; // empty unless Status is "OK"
+  QString Elevation;                 // as the service wrote it; empty unless Status is "OK"
+  std::optional<long double> Metres; // its value; none when Elevation is empty
 };
 struct TTimeZoneReply {
   QString Status;
-  TGTimeZoneRec Zone; // initial values unless Status is "OK"
+  // Initial values unless Status is "OK". The offsets' texts are the
+  // service's without the blanks around them, or their seconds written
+  // again when those would be wider than OffsetWidth.
+  TGTimeZoneRec Zone;
+  TZoneOffsets Offsets; // the values of Zone's offsets
 };
 TGeoCodeReply ReadGeoCodeReply(const QByteArray &Body);
 TElevationReply ReadElevationReply(const QByteArray &Body);

@@ -1,5 +1,7 @@
 #include "online/replyscan.h"
 
+#include "online/quotedtext.h"
+
 #include <QStringConverter>
 
 #include <algorithm>
@@ -106,7 +108,9 @@ TReplyScan ScanReply(const QByteArray &Body, const TReplyLimits &Limits) {
   }
   if (Reader.hasError()) {
     Scan.Fault = TReplyFault::NotXml;
-    Scan.Error = Reader.errorString();
+    // The reader's words repeat what the body wrote (an encoding's name, an
+    // entity's): a message quotes them.
+    Scan.Error = QuoteOutsideText(Reader.errorString());
     Scan.Line = Reader.lineNumber();
     Scan.Column = Reader.columnNumber();
   }

@@ -65,7 +65,8 @@ struct TReplyScan {
   qint64 Nodes = 0;        // the nodes the reader read, counted as MaxReplyNodes counts them
   qint64 Attributes = 0;   // the attributes the byte pass found
   qsizetype MarkupEnd = 0; // where the byte pass stopped (the body's size at its end)
-  // Why a body within the limits could not be read to its end.
+  // Why a body within the limits could not be read to its end: the reader's
+  // words as a message quotes them (QuoteOutsideText).
   QString Error;
   qint64 Line = 0;
   qint64 Column = 0;

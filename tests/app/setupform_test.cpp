@@ -674,6 +674,24 @@ TEST_F(SetupFormTest, UpdateResults) {
     EXPECT_EQ(form->BitBtn1->text(), QString::fromLatin1(c.caption));
   }
 
+  // The version file's texts are quoted: the question and the caption keep
+  // the size of a message whatever the file held.
+  form->ShowModal();
+  Fake.Questions.clear();
+  Fake.Urls.clear();
+  Fake.Answer = false;
+  const QString longVersion =
+      QStringLiteral("9.1.0.") + QString(1 << 20, QLatin1Char('0')) + QStringLiteral("3");
+  const QString longUrl = QStringLiteral("https://host.invalid/") + QString(1 << 20, QLatin1Char('q'));
+  emit form->WebUpgrade->OnGetURL(form->WebUpgrade, longVersion, longUrl, "abc", true);
+  ASSERT_EQ(Fake.Questions.size(), 1);
+  EXPECT_LE(Fake.Questions[0].size(), 600);
+  EXPECT_TRUE(Fake.Questions[0].startsWith(QStringLiteral("A new version (9.1.0.000")));
+  EXPECT_TRUE(Fake.Urls.isEmpty());
+  EXPECT_LE(form->BitBtn1->text().size(), 300);
+  EXPECT_TRUE(form->BitBtn1->text().endsWith(QStringLiteral("0003 is available for download.")));
+  Fake.Questions.clear();
+
   // A failed check: a message while the window is shown, and the caption.
   form->ShowModal();
   Fake.Messages.clear();

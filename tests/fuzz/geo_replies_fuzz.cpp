@@ -4,7 +4,8 @@
 // at most twenty places; the texts built from them for the next requests
 // (short, both parts there exactly for a place with a position) and for the
 // grid keep their forms and widths, and the numbers of an accepted reply are
-// numbers of a place.
+// numbers of a place, kept as the values of their texts. The message of
+// every refusal is one line of a message box, whatever the reply held.
 // The scan bounds the tree: a reply it accepts is never built into a tree
 // beyond its limits (depth, nodes, attributes), and one that it could not
 // read to its end is refused. It stops at the first node, attribute or level
@@ -153,11 +154,20 @@ void CheckTree(const QDomDocument &Document, const TReplyScan &Scan, const TRepl
   FUZZ_CHECK(Tree.Attributes <= Scan.Attributes && Scan.Attributes <= Limits.MaxAttributes);
 }
 
+// A refusal's message: one line of at most 400 characters, the most that
+// its own words and a quote of the reply take.
+void CheckMessage(const EGeoServiceError &E) {
+  const QString Message = E.Message();
+  FUZZ_CHECK(!Message.isEmpty() && Message.size() <= 400);
+  for (const QChar C : Message) FUZZ_CHECK(C.category() != QChar::Other_Control);
+}
+
 // Whether the geocoding reader refused the bytes.
 bool GeoCodeRefuses(const QByteArray &Body) {
   try {
     ReadGeoCodeReply(Body);
-  } catch (const EGeoServiceError &) {
+  } catch (const EGeoServiceError &E) {
+    CheckMessage(E);
     return true;
   }
   return false;
@@ -193,6 +203,7 @@ void CheckZone(const TGTimeZoneRec &Zone) {
 // the time zone read (its initial values when refused).
 void CheckRecords(const QDomElement &Root) {
   TGTimeZoneRec Zone;
+  TZoneOffsets Offsets;
   try {
     const TTimeZoneReply Reply = ReadTimeZoneReply(Root);
     FUZZ_CHECK(IsUpper(Reply.Status));
@@ -208,24 +219,30 @@ void CheckRecords(const QDomElement &Root) {
     FUZZ_CHECK(std::fmod(Raw, 900.0L) == 0 && std::fmod(Dst, 900.0L) == 0);
     FUZZ_CHECK(Raw >= -43200 && Raw <= 50400 && Dst >= -3600 && Dst <= 7200);
     FUZZ_CHECK(Raw + Dst >= -43200 && Raw + Dst <= 50400);
+    FUZZ_CHECK(Reply.Offsets.Raw == Raw && Reply.Offsets.Dst == Dst);
     Zone = Reply.Zone;
-  } catch (const EGeoServiceError &) {
+    Offsets = Reply.Offsets;
+  } catch (const EGeoServiceError &E) {
+    CheckMessage(E);
   }
 
   try {
     const TElevationReply Reply = ReadElevationReply(Root);
     FUZZ_CHECK(IsUpper(Reply.Status));
     FUZZ_CHECK(Reply.Status == QLatin1String("OK") || Reply.Elevation.isEmpty());
+    FUZZ_CHECK(Reply.Metres.has_value() == !Reply.Elevation.isEmpty());
     // Shown with one decimal, or not at all when there is none.
-    const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
+    const QString Shown = TGeoSearchForm::ElevationText(Reply.Metres);
     FUZZ_CHECK(Shown.isEmpty() == Reply.Elevation.isEmpty());
     if (!Shown.isEmpty()) FUZZ_CHECK(IsOneDecimal(Shown) && Shown.size() <= 8);
-    // An elevation of a place, read again here.
+    // An elevation of a place, read again here, and kept as read.
     if (!Reply.Elevation.isEmpty()) {
       const long double Metres = ServiceNumber(Reply.Elevation.toStdString());
       FUZZ_CHECK(Metres >= -12000 && Metres <= 9000);
+      FUZZ_CHECK(*Reply.Metres == Metres);
     }
-  } catch (const EGeoServiceError &) {
+  } catch (const EGeoServiceError &E) {
+    CheckMessage(E);
   }
 
   const TGeoCodeReply Reply = ReadGeoCodeReply(Root);
@@ -245,7 +262,8 @@ void CheckRecords(const QDomElement &Root) {
     FUZZ_CHECK(LatLng.size() <= 35);
     FUZZ_CHECK(HasCoordinates(Result) ==
                (!LatLng.startsWith(QLatin1Char(',')) && !LatLng.endsWith(QLatin1Char(','))));
-    CheckRow(TGeoSearchForm::RowTexts(Result, TGeoSearchForm::ElevationText(QString()), Zone, QString()));
+    CheckRow(TGeoSearchForm::RowTexts(Result, TGeoSearchForm::ElevationText(std::nullopt), Zone, Offsets,
+                                      QString()));
   }
 }
 
@@ -270,7 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   bool Refused = false;
   try {
     Root = ReadReplyDocument(Body, Document);
-  } catch (const EGeoServiceError &) {
+  } catch (const EGeoServiceError &E) {
+    CheckMessage(E);
     Refused = true;
   }
   FUZZ_CHECK(Refused == (Scan.Fault != TReplyFault::None));

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -499,6 +500,25 @@ TEST_F(GeoLookup, ANumberThatNoPlaceHasEndsTheLookup) {
   }
 }
 
+TEST_F(GeoLookup, ANumberWrittenInFullGivesItsRowAndTheLookupGoesOn) {
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  // The second place's elevation as a service that keeps 32-bit floats
+  // writes it, and its offset in exponent form: all three places offered.
+  TServedPlace Written = RomeGA;
+  Written.Elevation = ElevationXml("OK", "-0.012299999594688416");
+  Written.Zone = TimeZoneXml("OK", "-1.8E4", "0.0", "America/New_York", "Eastern Standard Time");
+  Serve({RomeIT, Written, RomeNY});
+  const QList<QStringList> Rows = Lookup();
+  ASSERT_EQ(Rows.size(), 3);
+  EXPECT_EQ(Rows[0], RomeITRow);
+  QStringList Expected = RomeGARow;
+  Expected[5] = QStringLiteral("0.0");
+  EXPECT_EQ(Rows[1], Expected);
+  EXPECT_EQ(Rows[2], RomeNYRow);
+  EXPECT_EQ(Paths(), RomePaths());
+  EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
 TEST(GeoSearchFormTexts, EveryCellOfARowHasABoundedWidth) {
   NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
   // The widest record a reply gives, with the numbers at their bounds: each
@@ -520,18 +540,25 @@ TEST(GeoSearchFormTexts, EveryCellOfARowHasABoundedWidth) {
       {"the highest, rounded", QStringLiteral("8999.96"), "9000.0"},
       {"a huge one", QStringLiteral("1e4931"), ""},
       {"one of twenty digits", QStringLiteral("99999999999999999999"), ""},
+      {"one of 256 bytes", QStringLiteral("-0.") + QString(252, QLatin1Char('0')) + QStringLiteral("1"),
+       "0.0"},
   };
   for (const TCase &Case : Elevations) {
     SCOPED_TRACE(Case.Name);
-    const QString Shown = TGeoSearchForm::ElevationText(Case.Elevation);
+    const QString Shown = TGeoSearchForm::ElevationText(ElevationMetres(Case.Elevation));
     EXPECT_EQ(Shown.toStdString(), Case.Shown);
-    const QStringList Row = TGeoSearchForm::RowTexts(Result, Shown, Zone, QString());
+    const QStringList Row = TGeoSearchForm::RowTexts(Result, Shown, Zone, ZoneOffsets(Zone), QString());
     ASSERT_EQ(Row.size(), 12);
     for (int Column = 0; Column < 12; ++Column)
       EXPECT_LE(Row[Column].toUtf8().size(), Widths[Column]) << Column << " " << Row[Column].toStdString();
     EXPECT_EQ(Row[8], QStringLiteral("-12:00"));
     EXPECT_EQ(Row[11], QStringLiteral("-12:00"));
   }
+  // A value that no place has is shown as none, wherever it came from.
+  for (const long double Metres :
+       {1e4931L, -12000.01L, 9000.01L, std::numeric_limits<long double>::quiet_NaN()})
+    EXPECT_EQ(TGeoSearchForm::ElevationText(Metres), QString()) << double(Metres);
+  EXPECT_EQ(TGeoSearchForm::ElevationText(std::nullopt), QString());
   NumberFormat::SetDecimalSeparatorSource({});
 }
 

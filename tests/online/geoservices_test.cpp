@@ -1,6 +1,7 @@
 // The map service client against the tests' own HTTPS server and DNS server
 // on 127.0.0.1.
 #include "geotestsupport.h"
+#include "numberformat.h"
 #include "online/geosearchform.h"
 
 #include <gtest/gtest.h>
@@ -310,8 +311,8 @@ TEST_F(GeoServices, ElevationAndTimeZoneReplies) {
 TEST_F(GeoServices, NumbersThatNoPlaceHasAreRefused) {
   // An elevation (metres, -12000..9000) and the offsets (seconds: standard
   // -12..+14 h, daylight saving -1..+2 h, their sum -12..+14 h, each in
-  // whole quarter hours), written as the services write them: a minus,
-  // digits, a full stop with digits, at most 20 bytes.
+  // whole quarter hours), in any form of a number writer (see the table of
+  // accepted numbers) and at most 256 bytes long.
   const char *const Elevation =
       "The reply of the map service holds an elevation that no place has (not a number of metres from "
       "-12000 to 9000).";
@@ -338,17 +339,30 @@ TEST_F(GeoServices, NumbersThatNoPlaceHasAreRefused) {
       {"no elevation", ElevationXml("OK", ""), ""},
       {"an elevation of a reply that is not OK", ElevationXml("INVALID_REQUEST", "1e4931"), ""},
       {"20 bytes", ElevationXml("OK", "-0.00000000000000001"), ""},
+      {"256 bytes", ElevationXml("OK", "0." + QByteArray(253, '0') + "1"), ""},
       {"above the highest", ElevationXml("OK", "9000.1"), Elevation},
       {"below the deepest", ElevationXml("OK", "-12000.01"), Elevation},
+      {"above the highest with an exponent", ElevationXml("OK", "9.0001E3"), Elevation},
+      {"below the deepest with an exponent", ElevationXml("OK", "-1.2000001e+4"), Elevation},
       {"a huge elevation", ElevationXml("OK", "1e4931"), Elevation},
-      {"an exponent", ElevationXml("OK", "1e3"), Elevation},
-      {"a plus sign", ElevationXml("OK", "+5"), Elevation},
-      {"blanks", ElevationXml("OK", " 5"), Elevation},
-      {"a full stop without digits after it", ElevationXml("OK", "5."), Elevation},
-      {"a full stop without digits before it", ElevationXml("OK", ".5"), Elevation},
+      {"beyond the range of any float", ElevationXml("OK", "1e99999"), Elevation},
       {"a decimal comma", ElevationXml("OK", "5,5"), Elevation},
+      {"a thousands separator", ElevationXml("OK", "1,000"), Elevation},
+      {"a blank as thousands separator", ElevationXml("OK", "1 000"), Elevation},
+      {"hexadecimal", ElevationXml("OK", "0x1A"), Elevation},
       {"not a number", ElevationXml("OK", "nan"), Elevation},
-      {"21 bytes", ElevationXml("OK", "-0.000000000000000001"), Elevation},
+      {"infinity", ElevationXml("OK", "INF"), Elevation},
+      {"a lone full stop", ElevationXml("OK", "."), Elevation},
+      {"a lone minus", ElevationXml("OK", "-"), Elevation},
+      {"two signs", ElevationXml("OK", "+-5"), Elevation},
+      {"two full stops", ElevationXml("OK", "1.2.3"), Elevation},
+      {"an exponent without digits", ElevationXml("OK", "5e"), Elevation},
+      {"an exponent with a sign only", ElevationXml("OK", "5E-"), Elevation},
+      {"an exponent with a fraction", ElevationXml("OK", "5e1.5"), Elevation},
+      {"a unit", ElevationXml("OK", "5 m"), Elevation},
+      // Within the range, but longer than any number writer's text.
+      {"257 bytes", ElevationXml("OK", "0." + QByteArray(254, '0') + "1"), Elevation},
+      {"a megabyte of digits", ElevationXml("OK", "0." + QByteArray(1 << 20, '0')), Elevation},
 
       {"offsets as the service writes them", Zone("-28800.0000000", "0.0000000"), ""},
       {"a quarter-hour zone with half an hour of daylight saving", Zone("37800", "1800"), ""},
@@ -363,7 +377,8 @@ TEST_F(GeoServices, NumbersThatNoPlaceHasAreRefused) {
       {"a standard offset beyond -12:00", Zone("-44100", "0"), Standard},
       {"a standard offset of no whole quarter hour", Zone("3601", "0"), Standard},
       {"a standard offset with a fraction of a second", Zone("3600.5", "0"), Standard},
-      {"a standard offset cut would be another", Zone("000000000000000000003600", "0"), Standard},
+      {"a standard offset with a fraction of a second and an exponent", Zone("3.6005E3", "0"), Standard},
+      {"a standard offset of 257 bytes", Zone(QByteArray(253, '0') + "3600", "0"), Standard},
       {"an empty standard offset", Zone("", "0"), Standard},
       {"a huge daylight-saving offset", Zone("0", "1e4000"), Dst},
       {"daylight saving beyond two hours", Zone("0", "8100"), Dst},
@@ -379,14 +394,13 @@ TEST_F(GeoServices, NumbersThatNoPlaceHasAreRefused) {
       if (Case.Body.contains("<ElevationResponse>")) {
         const TElevationReply Reply = ReadElevationReply(Case.Body);
         // Shown with one decimal, or as nothing when there is none.
-        const QString Shown = TGeoSearchForm::ElevationText(Reply.Elevation);
+        const QString Shown = TGeoSearchForm::ElevationText(Reply.Metres);
         EXPECT_LE(Shown.size(), 8) << Shown.toStdString();
         EXPECT_EQ(Shown.isEmpty(), Reply.Elevation.isEmpty());
       } else {
         const TTimeZoneReply Reply = ReadTimeZoneReply(Case.Body);
-        const TZoneOffsets Offsets = ZoneOffsets(Reply.Zone);
         EXPECT_LE(Reply.Zone.RawOffset.size(), OffsetWidth);
-        EXPECT_EQ(Offsets.Raw % 900, 0);
+        EXPECT_EQ(Reply.Offsets.Raw % 900, 0);
       }
     } catch (const EGeoServiceError &E) {
       Message = E.Message();
@@ -402,6 +416,82 @@ TEST_F(GeoServices, NumbersThatNoPlaceHasAreRefused) {
   Server.RouteOthers(TReply::Ok(ElevationXml("OK", "1e4931")));
   EXPECT_THROW(GetElevation(QStringLiteral("1,2"), Config), EGeoServiceError);
   EXPECT_TRUE(Recorder.Messages.isEmpty());
+}
+
+TEST(GeoServiceTexts, NumbersAreReadInEveryFormOfANumberWriter) {
+  // Elevations as services that keep them as 32- or 64-bit floats write
+  // them: in full, in exponent form, with blanks around. The value is
+  // checked and shown with one decimal (ties to even), however long its
+  // text.
+  NumberFormat::SetDecimalSeparatorSource([] { return '.'; });
+  const std::pair<QByteArray, const char *> Elevations[] = {
+      {"-0.012299999594688416", "0.0"},         // -0.0123 m as a 32-bit float
+      {"-0.01229999959468841552734375", "0.0"}, // the same float's exact value
+      {"-0.0002153396606445312", "0.0"},
+      {"9.5367431640625E-4", "0.0"},
+      {"1.5e-05", "0.0"},
+      {"1608.637939453125", "1608.6"},
+      {"8.84886E3", "8848.9"},
+      {"-1.2E+4", "-12000.0"},
+      {"9e3", "9000.0"},
+      {"1e3", "1000.0"},
+      {"-10.25", "-10.2"},
+      {"10.75", "10.8"},
+      {"+5", "5.0"},
+      {"5.", "5.0"},
+      {".5", "0.5"},
+      {" 5", "5.0"},
+      {"\n      20.637\n    ", "20.6"},
+      {"-0.000000000000000001", "0.0"},           // 21 bytes
+      {"0." + QByteArray(253, '0') + "1", "0.0"}, // 256 bytes
+      {QByteArray(250, ' ') + "-430", "-430.0"},
+  };
+  for (const auto &[Text, Shown] : Elevations) {
+    SCOPED_TRACE(Text.left(40).toStdString());
+    TElevationReply Reply;
+    try {
+      Reply = ReadElevationReply(ElevationXml("OK", Text));
+    } catch (const EGeoServiceError &E) {
+      ADD_FAILURE() << E.what();
+      continue;
+    }
+    EXPECT_EQ(Reply.Elevation, QString::fromLatin1(Text));
+    ASSERT_TRUE(Reply.Metres.has_value());
+    EXPECT_EQ(TGeoSearchForm::ElevationText(Reply.Metres).toStdString(), Shown);
+  }
+
+  // Offsets the same way, as far as the rule fits them: whole quarter hours
+  // of seconds. The record keeps the service's text without its blanks, or
+  // the seconds again where that text is wider than its field.
+  struct TOffsets {
+    QByteArray Raw, Dst;
+    int RawSeconds, DstSeconds;
+    const char *RawField, *DstField;
+  };
+  const TOffsets Offsets[] = {
+      {"19800.0", "0", 19800, 0, "19800.0", "0"},
+      {"1.98E4", "1.8e3", 19800, 1800, "1.98E4", "1.8e3"},
+      {" 3600 ", "\n3600\n", 3600, 3600, "3600", "3600"},
+      {"+3.6e+3", "-3.6E3", 3600, -3600, "+3.6e+3", "-3.6E3"},
+      {"-28800.000000000000000", "0.00000000000000000000", -28800, 0, "-28800", "0"},
+      {"000000000000000000003600", "0", 3600, 0, "3600", "0"},
+      {"45900.00000000000000000000000000001", "-0.0", 45900, 0, "45900", "-0.0"},
+  };
+  for (const TOffsets &Case : Offsets) {
+    SCOPED_TRACE(Case.Raw.toStdString() + " " + Case.Dst.toStdString());
+    TTimeZoneReply Reply;
+    try {
+      Reply = ReadTimeZoneReply(TimeZoneXml("OK", Case.Raw, Case.Dst));
+    } catch (const EGeoServiceError &E) {
+      ADD_FAILURE() << E.what();
+      continue;
+    }
+    EXPECT_EQ(Reply.Offsets.Raw, Case.RawSeconds);
+    EXPECT_EQ(Reply.Offsets.Dst, Case.DstSeconds);
+    EXPECT_EQ(Reply.Zone.RawOffset, Case.RawField);
+    EXPECT_EQ(Reply.Zone.DstOffset, Case.DstField);
+  }
+  NumberFormat::SetDecimalSeparatorSource({});
 }
 
 TEST_F(GeoServices, TransportFailuresAreErrorsWithoutNoticesOrAddresses) {
@@ -506,6 +596,15 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
   const QByteArray Entity =
       "<!DOCTYPE GeocodeResponse [<!ENTITY e \"" + QByteArray("<a/>").repeated(1000) + "\">]>";
   const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- <!DOCTYPE x> -->\n";
+  // An encoding's name that makes the body a megabyte, and an entity's name
+  // of 4 KB: the reader's words repeat them.
+  const QByteArray EncodingHead = "<?xml version=\"1.0\" encoding=\"";
+  const QByteArray EncodingTail = "\"?><a/>";
+  const QByteArray LongEncoding =
+      EncodingHead +
+      QByteArray("Ab ").repeated(1 << 19).left((1 << 20) - EncodingHead.size() - EncodingTail.size()) +
+      EncodingTail;
+  const QByteArray LongEntity = Head + "<a>&" + QByteArray(4096, 'e') + ";</a>" + Tail;
   QStringEncoder Utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
   struct TCase {
     const char *Name;
@@ -581,6 +680,10 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
        "<?xml version='1.0' encoding='UTF-7'?>+ADw-!DOCTYPE a+AD4-" + Head + Tail, NotUtf8, 0, 0, 0, 0, 0},
       {"utf-8 declared, with a byte order mark",
        "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>" + Head + Tail, "", 2, 2, 3, 0},
+
+      // Not XML, and the message quotes a short piece of why.
+      {"an encoding name of a megabyte", LongEncoding, "not XML", 0, 0, 0, 0},
+      {"an entity name of 4 KB", LongEntity, "not XML", 2, 3, 4, 0},
   };
   using TReader = std::function<void(const QByteArray &)>;
   const std::pair<const char *, TReader> Readers[] = {
@@ -608,7 +711,10 @@ TEST_F(GeoServices, RepliesAreReadWithinTheirBounds) {
       if (QByteArray(Case.Refusal).isEmpty())
         ASSERT_EQ(Message, QString());
       else
-        ASSERT_TRUE(Message.contains(QLatin1String(Case.Refusal))) << Message.toStdString();
+        ASSERT_TRUE(Message.contains(QLatin1String(Case.Refusal))) << Message.left(500).toStdString();
+      // One line of a message box, whatever the reply held.
+      ASSERT_LE(Message.size(), 400) << Message.left(500).toStdString();
+      ASSERT_FALSE(Message.contains(QLatin1Char('\n')));
     }
   }
   // Accepted, the prefix is an element like any other.
