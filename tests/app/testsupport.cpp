@@ -56,3 +56,11 @@ void ShellTest::ExpectZeroInOwnProcessWithFolders(const std::function<int()> &Bo
     return failed;
   });
 }
+
+void ShellTest::ExpectChecksInOwnProcessWithFolders(const std::function<void(TOwnProcessChecks &)> &Body) {
+  ExpectChecksInOwnProcess([&](TOwnProcessChecks &Checks) {
+    Body(Checks);
+    QDir(DataHome()).removeRecursively();
+    QDir(ConfigHome()).removeRecursively();
+  });
+}

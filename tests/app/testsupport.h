@@ -54,6 +54,8 @@ protected:
   // ExpectZeroInOwnProcess (ownprocess.h), the child leaving no folders
   // behind.
   void ExpectZeroInOwnProcessWithFolders(const std::function<int()> &Body);
+  // ExpectChecksInOwnProcess (ownprocess.h), the same.
+  void ExpectChecksInOwnProcessWithFolders(const std::function<void(TOwnProcessChecks &)> &Body);
 
   TFakeServices Fake;
 
