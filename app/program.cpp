@@ -23,15 +23,16 @@
 namespace {
 
 // Ends the process with Status once nothing is left to save, without the
-// destructors of the application object and of the program's statics. Those
-// would join the threads of Qt's host name lookups, and a lookup waits on
-// the system's resolver (getaddrinfo) until it gives up: with a name server
-// that does not answer, seconds to half a minute after every window has
-// gone, while further signals are dropped. Nothing they would do is needed:
-// every file is saved and closed by now, the instance lock and its socket
-// go first (a later start is the session's clock at once), and the X
-// server, the audio system and the session bus drop a connection that
-// ends.
+// destructors of the application object and of the statics. Those would
+// join the threads of Qt's host name lookups, and a lookup waits on the
+// system's resolver (getaddrinfo) until it gives up: with a name server that
+// does not answer, seconds to half a minute after every window has gone,
+// while further signals are dropped. Nothing they would do is needed: every
+// file is saved and closed by now, the program's windows have gone with
+// their own destructors (the update check's file with them), the instance
+// lock and its socket go here first (a later start is the session's clock
+// at once), and the X server, the audio system and the session bus drop a
+// connection that ends.
 [[noreturn]] void EndProcess(TSingleInstance &Instance, int Status) {
   Instance.Release();
   std::fflush(nullptr);
