@@ -212,11 +212,18 @@ void TMainForm::EndProgram() noexcept {
   // this window, the setup window (unapplied changes hold nothing now), the
   // place lookup and any message box.
   Quietly([] { QApplication::closeAllWindows(); });
-  // In the tray this window is not among them: it saves as its close would.
-  if (!FClosed) SaveState();
+  SaveWhatNoCloseSaved();
   // Every event loop returns, the nested ones of a lookup or a message box
   // too, and the program's own ends with status 0.
   QCoreApplication::exit(0);
+}
+
+void TMainForm::SaveWhatNoCloseSaved() noexcept {
+  // Every window that closed saved its own settings. This window has not
+  // closed when it was in the tray (closeAllWindows passes hidden windows
+  // by): what its close would have saved, it saves now. Once it has closed,
+  // it has saved, and saves nothing twice.
+  if (!FClosed) SaveState();
 }
 
 // ------------------------------------------------------------ showing

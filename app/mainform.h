@@ -133,6 +133,8 @@ private:
   void CopySetupChoices();
   void SetAlphaBlendValue(int Value);
   void UpdateMenu();
+  // The program ends: saves as this window's close would, unless it has closed.
+  void SaveWhatNoCloseSaved() noexcept;
 
   TStoredSetupChoices FStoredChoices;
   ISetupChoices *FChoices = nullptr;

@@ -63,7 +63,7 @@ void DrainEndSignals() {
   }
 }
 
-const int EndSignalNumbers[] = {SIGTERM, SIGHUP};
+const int EndSignalNumbers[] = {SIGTERM, SIGHUP, SIGINT};
 
 bool Ignored(int Number) {
   struct sigaction current {};
@@ -91,7 +91,7 @@ TEndSignals::TEndSignals(QObject *parent) : QObject(parent) {
     FNotifier->setEnabled(false);
     emit Received();
   });
-  // A signal ignored at the start (nohup) stays ignored.
+  // A signal ignored at the start (nohup, a job started with '&') stays ignored.
   for (const int number : EndSignalNumbers)
     if (!Ignored(number)) {
       Catch(number, EndSignalHandler);

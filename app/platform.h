@@ -17,16 +17,18 @@ void ChooseX11Platform();
 // is written.
 void TolerateFileSizeLimit();
 
-// SIGTERM and SIGHUP (a desktop without a session manager ends its
-// programs so, and a terminal that goes sends SIGHUP), told on the GUI
-// thread: while an object of this class lives, either signal makes it emit
-// Received from the event loop, once; later signals change nothing. The
-// handler only writes a byte to a socket that the event loop watches among
-// its other sockets: nothing else runs in the signal's context, and nothing
-// is done while no signal comes. Once the object is gone the signals are
-// caught and dropped: the program is ending. A signal that is ignored when
-// the object is made (the program started under nohup) stays ignored, then
-// and afterwards. One object at a time, made after QApplication.
+// SIGTERM, SIGHUP and SIGINT (a desktop without a session manager ends its
+// programs with SIGTERM, a terminal that goes sends SIGHUP, Ctrl-C in the
+// terminal SIGINT), told on the GUI thread: while an object of this class
+// lives, any of them makes it emit Received from the event loop, once;
+// later signals change nothing. The handler only writes a byte to a socket
+// that the event loop watches among its other sockets: nothing else runs in
+// the signal's context, and nothing is done while no signal comes. Once the
+// object is gone the signals are caught and dropped: the program is ending.
+// A signal that is ignored when the object is made (the program started
+// under nohup, or SIGINT for a job that a shell that is not interactive
+// started with '&') stays ignored, then and afterwards. One object at a
+// time, made after QApplication.
 class TEndSignals final : public QObject {
   Q_OBJECT
 

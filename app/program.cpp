@@ -16,11 +16,41 @@
 #include <QPointer>
 #include <QSessionManager>
 
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// Ends the process with Status once nothing is left to save, without the
+// destructors of the application object and of the statics. Those would
+// join the threads of Qt's host name lookups, and a lookup waits on the
+// system's resolver (getaddrinfo) until it gives up: with a name server that
+// does not answer, seconds to half a minute after every window has gone,
+// while further signals are dropped. Nothing they would do is needed: every
+// file is saved and closed by now, the program's windows have gone with
+// their own destructors (the update check's file with them), the instance
+// lock and its socket go here first (a later start is the session's clock
+// at once), and the X server, the audio system and the session bus drop a
+// connection that ends.
+[[noreturn]] void EndProcess(TSingleInstance &Instance, int Status) {
+  Instance.Release();
+  std::fflush(nullptr);
+  ::_exit(Status);
+}
+
+} // namespace
+
 int RunProgram(int argc, char **argv) {
   // A file size limit makes a save fail, and the failure is reported.
   TolerateFileSizeLimit();
   ChooseX11Platform();
   QApplication app(argc, argv);
+  // SIGTERM, SIGHUP and SIGINT (a desktop without a session manager, a
+  // terminal that goes, Ctrl-C in it) are caught from here on, and end the
+  // clock with status 0. A signal ignored at the start (nohup, a job started
+  // with '&') stays ignored.
+  TEndSignals EndSignals;
   // The title names the settings file and the motto store.
   QApplication::setApplicationName(QStringLiteral("Orvatide"));
   // One clock per user session: a second start has the running clock show
@@ -28,6 +58,11 @@ int RunProgram(int argc, char **argv) {
   // files (the lock may be in the settings folder, see singleinstance.h).
   TSingleInstance Instance;
   if (Instance.Claim() == TSingleInstance::TStart::AlreadyRunning) return 0;
+  // Until the clock's window is made and holds what the files gave it,
+  // there is nothing to save: an end signal (with the start-up's error box
+  // open, say) ends the program at once, saving nothing.
+  QMetaObject::Connection EndAtStart =
+      QObject::connect(&EndSignals, &TEndSignals::Received, &app, [&Instance] { EndProcess(Instance, 0); });
   // What saves that were cut short (the clock killed) left beside the
   // user's files goes.
   for (const QString &file : KeptFileNames()) RemoveSaveLeftovers(file);
@@ -50,27 +85,30 @@ int RunProgram(int argc, char **argv) {
   // The place lookup's notices and errors.
   RouteOnlineMessages();
 
-  TMainForm MainForm;
-  errorParent = &MainForm;
-  // The setup window's choices act from the start; the window itself is
-  // made when first opened.
-  MainForm.RestoreSetupChoices();
-  QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  // The desktop session ends: everything is saved without asking. The Quit
-  // that follows ends the program whatever is open (TMainForm watches for
-  // it and calls EndProgram), even when a save failed.
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
-                   [&MainForm](QSessionManager &) { MainForm.SaveState(); });
-  // SIGTERM and SIGHUP (a desktop without a session manager, a terminal
-  // that goes) end the clock in the same way, with status 0. A signal
-  // ignored at the start (nohup) stays ignored.
-  TEndSignals EndSignals;
-  QObject::connect(&EndSignals, &TEndSignals::Received, &MainForm, [&MainForm] { MainForm.EndProgram(); });
-  QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,
-                   [&MainForm] { Guarded(&MainForm, [&MainForm] { MainForm.MenuItem1Click(); }); });
-  MainForm.show();
-  const int result = QApplication::exec();
-  orvatide::SetClockErrorSink(nullptr);
-  UnrouteOnlineMessages();
-  return result;
+  int result = 0;
+  {
+    TMainForm MainForm;
+    errorParent = &MainForm;
+    // The setup window's choices act from the start; the window itself is
+    // made when first opened.
+    MainForm.RestoreSetupChoices();
+    QObject::connect(&MainForm, &TMainForm::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The desktop session ends: everything is saved without asking. The Quit
+    // that follows ends the program whatever is open (TMainForm watches for
+    // it and calls EndProgram), even when a save failed.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &MainForm,
+                     [&MainForm](QSessionManager &) { MainForm.SaveState(); });
+    // From now on an end signal ends the clock as the end of the session
+    // does: whatever is open closes, and what the clock holds is saved.
+    QObject::disconnect(EndAtStart);
+    QObject::connect(&EndSignals, &TEndSignals::Received, &MainForm, [&MainForm] { MainForm.EndProgram(); });
+    QObject::connect(&Instance, &TSingleInstance::ShowRequested, &MainForm,
+                     [&MainForm] { Guarded(&MainForm, [&MainForm] { MainForm.MenuItem1Click(); }); });
+    MainForm.show();
+    result = QApplication::exec();
+    orvatide::SetClockErrorSink(nullptr);
+    UnrouteOnlineMessages();
+    // The windows go here, the setup window's update check with its file.
+  }
+  EndProcess(Instance, result);
 }

@@ -37,8 +37,13 @@ TSingleInstance::TSingleInstance(QObject *parent) : TSingleInstance(DefaultFolde
   setParent(parent);
 }
 
-TSingleInstance::~TSingleInstance() {
+TSingleInstance::~TSingleInstance() { Release(); }
+
+void TSingleInstance::Release() {
+  // The server first: a later start that finds the lock free does not meet
+  // a socket that still answers.
   if (FServer) FServer->close();
+  FLock.reset();
 }
 
 QStringList TSingleInstance::DefaultFolders() {

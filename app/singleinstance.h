@@ -52,6 +52,11 @@ public:
   // first call decides (before the event loop runs); later ones repeat its answer.
   TStart Claim();
 
+  // Gives up the lock and the socket (both files go): a later start is the
+  // session's clock at once. The destructor does it too; the program calls
+  // it when it ends without running its destructors (see program.cpp).
+  void Release();
+
   // The lock and the socket of the folder in use: once claimed, the one
   // that held the lock or found it held; before, the first.
   QString LockFileName() const;

@@ -34,9 +34,13 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
+
+#include <string>
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -374,8 +378,9 @@ TEST_F(MainFormTest, AnExitThatCannotSaveKeepsTheClockUntilItCan) {
 // program to quit, which closes the window. Nothing is shown, an "Exit" held
 // before does not hold it, and what can be written still is. In the tray the
 // window is not closed by the quit, and it saves all the same: the settings,
-// the mottos and the start-up entry, as its close would. (Each case in a
-// process of its own: the quit ends every event loop of the process.)
+// the mottos and the start-up entry, as its close would. The end acts
+// once: called again, it writes none of them again. (Each case in a process
+// of its own: the quit ends every event loop of the process.)
 TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
   const QString settings = SettingsDir() + "/Orvatide.dat";
   const QString store = SettingsDir() + "/Orvatide.mot";
@@ -394,10 +399,15 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
       {"start-up entry", ConfigHome() + "/autostart", false, false, false, true, true, false},
       {"in the tray", QString(), false, true, false, true, true, true},
   };
-  // The number of a check that failed (the last one), 0 when none did.
+  // A file as a save leaves it: a save writes a new file in its place.
+  const auto written = [](const QString &file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return std::string("none");
+    return std::to_string(st.st_ino) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+  };
   const auto sessionEnds = [&](const Case &c) {
     const qsizetype errors = c.exitHeld ? 1 : 0;
-    int failed = 0;
     {
       TTrayForm form;
       QSignalSpy closed(&form, &TMainForm::Closed);
@@ -412,23 +422,32 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
       form.Mottos[1] << MottoEntry("Shine", "Helios");
       if (c.exitHeld) {
         form.MenuItem4->trigger();
-        if (!form.isVisible() || Fake.Errors.size() != 1) failed = 2; // the "Exit" was not held
+        CHECK_IN_OWN_PROCESS(form.isVisible() && Fake.Errors.size() == 1); // the "Exit" is held
       }
       if (c.inTray) {
         form.MenuItem2->trigger();
-        if (form.isVisible()) failed = 9;
+        CHECK_IN_OWN_PROCESS(!form.isVisible()); // in the tray
       }
       form.SaveState(); // the session manager's save
-      if (Fake.Errors.size() != errors) failed = 3;
+      CHECK_IN_OWN_PROCESS(Fake.Errors.size() == errors);
       QEvent quit(QEvent::Quit); // and its end
       QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-      if (form.isVisible() || closed.count() != (c.inTray ? 0 : 1)) failed = 4;
-      if (Fake.Errors.size() != errors || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
+      CHECK_IN_OWN_PROCESS(!form.isVisible());
+      CHECK_IN_OWN_PROCESS(closed.count() == (c.inTray ? 0 : 1));
+      CHECK_IN_OWN_PROCESS(Fake.Errors.size() == errors && Fake.Messages.isEmpty() &&
+                           Fake.Questions.isEmpty());
+      // The end once more: nothing is written again.
+      const std::string settingsBefore = written(settings), storeBefore = written(store),
+                        entryBefore = written(entry);
+      form.EndProgram();
+      CHECK_IN_OWN_PROCESS(written(settings) == settingsBefore);
+      CHECK_IN_OWN_PROCESS(written(store) == storeBefore);
+      CHECK_IN_OWN_PROCESS(written(entry) == entryBefore);
     }
-    if (ReadText(settings).contains("Clock.Latitude=48.5\n") != c.settingsSaved) failed = 6;
-    if (QFileInfo(store).isFile() != c.mottosSaved) failed = 7;
-    if (QFileInfo::exists(entry) != c.entryMade) failed = 8;
-    return failed;
+    CHECK_IN_OWN_PROCESS(ReadText(settings).contains("Clock.Latitude=48.5\n") == c.settingsSaved);
+    CHECK_IN_OWN_PROCESS(QFileInfo(store).isFile() == c.mottosSaved);
+    CHECK_IN_OWN_PROCESS(QFileInfo::exists(entry) == c.entryMade);
+    return 0;
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,7 +462,6 @@ TEST_F(MainFormTest, TheEndOfTheSessionEndsTheClockThoughItCannotSave) {
 // setup window among them, not applied. (Each case in a process of its own.)
 TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
   const QString settings = SettingsDir() + "/Orvatide.dat";
-  // The number of a check that failed (the last one), 0 when none did.
   const auto sessionEnds = [&](bool probeAnswers) {
     TTestServer server;
     server.RouteOthers(TReply::Hang());
@@ -456,12 +474,11 @@ TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
     config.Network.TimeoutMs = 25000;
     SetDefaultGeoServiceConfig(config);
     WriteText(settings, "[Orvatide]\nMapApiKey=k\n[SetupForm]\nUpdateCheck.Checked=False\n");
-    int failed = 0;
     TMainForm form;
     form.show();
     form.MenuItem3->trigger();
     TSetupForm *setup = form.OwnSetupForm();
-    if (!setup || !setup->isVisible()) return 1;
+    CHECK_IN_OWN_PROCESS(setup && setup->isVisible());
     setup->Location->setText("Lisbon");
     // The session ends once the lookup waits.
     QTimer watch;
@@ -477,14 +494,13 @@ TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
     QElapsedTimer clock;
     clock.start();
     setup->BitBtn2->click();
-    if (clock.elapsed() > 10000) failed = 2;
-    if (form.isVisible() || setup->isVisible()) failed = 3;
-    for (const QWidget *window : QApplication::topLevelWidgets())
-      if (window->isVisible()) failed = 4;
-    if (!Fake.Errors.isEmpty() || !Fake.Messages.isEmpty() || !Fake.Questions.isEmpty()) failed = 5;
+    CHECK_IN_OWN_PROCESS(clock.elapsed() <= 10000); // stopped at the end, not after its waits
+    CHECK_IN_OWN_PROCESS(!form.isVisible() && !setup->isVisible());
+    for (const QWidget *window : QApplication::topLevelWidgets()) CHECK_IN_OWN_PROCESS(!window->isVisible());
+    CHECK_IN_OWN_PROCESS(Fake.Errors.isEmpty() && Fake.Messages.isEmpty() && Fake.Questions.isEmpty());
     const QString text = ReadText(settings);
-    if (!text.contains("Clock.Latitude=") || !text.contains("Location.Text=Lisbon\n")) failed = 6;
-    return failed;
+    CHECK_IN_OWN_PROCESS(text.contains("Clock.Latitude=") && text.contains("Location.Text=Lisbon\n"));
+    return 0;
   };
   for (const bool probeAnswers : {false, true}) {
     SCOPED_TRACE(probeAnswers ? "the map service is silent" : "the probe gets no answer");
@@ -492,10 +508,10 @@ TEST_F(MainFormTest, TheEndOfTheSessionStopsAWaitingLookup) {
   }
 }
 
-// The end signals are told once, from the event loop: a second signal
-// gives no second Received. A signal ignored when the object is made (the
-// program started under nohup) stays ignored, also after the object has
-// gone; the other is caught.
+// The end signals (SIGTERM, SIGHUP, SIGINT) are told once, from the event
+// loop: a second signal gives no second Received. A signal ignored when the
+// object is made (SIGHUP under nohup, SIGINT in a job started with '&')
+// stays ignored, also after the object has gone; the others are caught.
 TEST(EndSignals, ToldOnceAndAnIgnoredSignalStaysIgnored) {
   const auto disposition = [](int number) {
     struct sigaction current {};
@@ -519,31 +535,41 @@ TEST(EndSignals, ToldOnceAndAnIgnoredSignalStaysIgnored) {
     ::close(pair[1]);
     return seen;
   };
-  for (const int ignored : {SIGHUP, SIGTERM}) {
-    const int caught = ignored == SIGHUP ? SIGTERM : SIGHUP;
-    SCOPED_TRACE(ignored == SIGHUP ? "SIGHUP ignored" : "SIGTERM ignored");
-    signal(ignored, SIG_IGN);
-    signal(caught, SIG_DFL);
+  const struct {
+    const char *name;
+    int ignored;
+    int caught[2];
+  } cases[] = {{"SIGHUP ignored", SIGHUP, {SIGTERM, SIGINT}},
+               {"SIGTERM ignored", SIGTERM, {SIGINT, SIGHUP}},
+               {"SIGINT ignored", SIGINT, {SIGHUP, SIGTERM}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    signal(c.ignored, SIG_IGN);
+    for (const int caught : c.caught) signal(caught, SIG_DFL);
     {
       TEndSignals endSignals;
       QSignalSpy received(&endSignals, &TEndSignals::Received);
-      EXPECT_EQ(disposition(ignored), SIG_IGN);
-      raise(ignored);
+      EXPECT_EQ(disposition(c.ignored), SIG_IGN);
+      // At their default the signals would end the test.
+      for (const int caught : c.caught) ASSERT_NE(disposition(caught), SIG_DFL) << strsignal(caught);
+      raise(c.ignored);
       ASSERT_TRUE(settle());
       EXPECT_EQ(received.count(), 0);
-      raise(caught);
+      raise(c.caught[0]);
       EXPECT_TRUE(received.wait(10000));
-      raise(caught);
-      raise(ignored);
+      raise(c.caught[1]);
+      raise(c.caught[0]);
+      raise(c.ignored);
       ASSERT_TRUE(settle());
       EXPECT_EQ(received.count(), 1);
     }
-    EXPECT_EQ(disposition(ignored), SIG_IGN);
-    EXPECT_NE(disposition(caught), SIG_DFL); // caught and dropped
-    raise(caught);
+    EXPECT_EQ(disposition(c.ignored), SIG_IGN);
+    for (const int caught : c.caught) {
+      EXPECT_NE(disposition(caught), SIG_DFL) << strsignal(caught); // caught and dropped
+      raise(caught);
+    }
   }
-  signal(SIGHUP, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  for (const int number : {SIGHUP, SIGTERM, SIGINT}) signal(number, SIG_DFL);
 }
 
 // Once the program ends, the desktop's boxes show nothing: notices, errors,

@@ -95,12 +95,14 @@ bool WaitFor(const std::function<bool()> &condition, int seconds) {
 }
 
 // How a program is started: which program with which arguments, under a
-// file size limit (ulimit -f), with SIGHUP ignored (as nohup starts it).
+// file size limit (ulimit -f), with end signals ignored (SIGHUP as nohup
+// starts it, SIGINT as a shell that is not interactive starts a job with
+// '&'; the others at their default, as from a terminal).
 struct TStart {
   std::string Path; // empty: the program under test
   std::vector<std::string> Arguments;
   std::optional<rlim_t> FileSizeLimit;
-  bool HangUpIgnored = false;
+  std::vector<int> Ignored;
 };
 
 class TProgram {
@@ -123,7 +125,10 @@ public:
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
       }
       // An ignored signal stays ignored in the program that is started.
-      signal(SIGHUP, start.HangUpIgnored ? SIG_IGN : SIG_DFL);
+      for (const int number : {SIGHUP, SIGINT, SIGTERM})
+        signal(number, std::find(start.Ignored.begin(), start.Ignored.end(), number) != start.Ignored.end()
+                           ? SIG_IGN
+                           : SIG_DFL);
       setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
@@ -155,16 +160,21 @@ public:
 
   void Signal(int Number) { kill(FPid, Number); }
   // Sends the signal twice (the second while the program ends) and gives
-  // the exit status once it has ended within 10 s; says how long it took.
-  std::optional<int> EndBy(int Number, const char *Name) {
+  // the exit status once it has ended within the time; says how long it took.
+  std::optional<int> EndBy(int Number, const char *Name, int seconds = 10) {
     Signal(Number);
     const auto sent = std::chrono::steady_clock::now();
     Signal(Number);
-    const auto status = Wait(10);
+    return WaitAndTell(sent, Name, seconds);
+  }
+  // The exit status once it has ended within the time; says how long after
+  // Since (an end asked for) it ended.
+  std::optional<int> WaitAndTell(std::chrono::steady_clock::time_point Since, const char *Name, int seconds) {
+    const auto status = Wait(seconds);
     if (status)
-      std::printf("[ %s ] ended %lld ms after the signal\n", Name,
+      std::printf("[ %s ] ended %lld ms after it was asked to\n", Name,
                   static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::steady_clock::now() - sent)
+                                             std::chrono::steady_clock::now() - Since)
                                              .count()));
     return status;
   }
@@ -608,7 +618,8 @@ TEST_F(X11ProgramTest, TheSetupWindowAppliesANewLatitudeThatARestartKeeps) {
   EXPECT_NE(text.find("Latitude.Text=48N00'00\"\n"), std::string::npos) << text;
 }
 
-// SIGTERM and SIGHUP end the clock as the end of the desktop session does:
+// SIGTERM, SIGHUP and SIGINT (Ctrl-C in the terminal) end the clock as the
+// end of the desktop session does:
 // it saves what it holds, shows nothing and ends with status 0; a second
 // signal while it ends changes nothing. The tester's case: the Saturn alarm,
 // on, is switched off in the setup window, the window closed, then the
@@ -630,7 +641,7 @@ TEST_F(X11ProgramTest, AnEndSignalSavesWhatTheClockHoldsAndEndsIt) {
   const struct {
     const char *name;
     int number;
-  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT (Ctrl-C)", SIGINT}};
   for (const auto &s : signals) {
     SCOPED_TRACE(s.name);
     fs::remove_all(FHome / "data");
@@ -678,6 +689,12 @@ TEST_F(X11ProgramTest, AnEndSignalSavesWhatTheClockHoldsAndEndsIt) {
 // window's too, the change not applied among them), the motto store is
 // written again and the start-at-log-on entry made, as a close of the
 // clock's window does. A second signal while it ends changes nothing.
+//
+// At the start, with the start-up's error box open (the settings file
+// cannot be read: a folder has its name) and the clock's window not made
+// yet, there is nothing to save: the signal ends the program at once, with
+// status 0, and no file is written. In every case the instance lock and its
+// socket go.
 TEST_F(X11ProgramTest, AnEndSignalEndsTheClockWhateverIsOpen) {
   ASSERT_FALSE(Program.empty());
   int event = 0, error = 0, major = 0, minor = 0;
@@ -689,23 +706,42 @@ TEST_F(X11ProgramTest, AnEndSignalEndsTheClockWhateverIsOpen) {
     struct stat st {};
     return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
   };
-  enum class TOpen { Tray, SetupChanged, MessageBox };
+  enum class TOpen { Tray, SetupChanged, MessageBox, StartUpError };
   const struct {
     const char *name;
     TOpen open;
   } cases[] = {{"in the tray", TOpen::Tray},
                {"the setup window with changes not applied", TOpen::SetupChanged},
-               {"a message box", TOpen::MessageBox}};
+               {"a message box", TOpen::MessageBox},
+               {"the start-up's error box", TOpen::StartUpError}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(FHome / "data");
     fs::remove_all(FHome / "config");
     fs::create_directories(folder);
-    WriteFile(settings, "[SetupForm]\nUpdateCheck.Checked=False\n");
+    if (c.open == TOpen::StartUpError)
+      fs::create_directories(settings);
+    else
+      WriteFile(settings, "[SetupForm]\nUpdateCheck.Checked=False\n");
     WriteFile(store, "\"Moon\",\"Wax\",\"Selene\"\r\n");
     const ino_t storeBefore = inode(store);
     if (c.open == TOpen::Tray) ClaimTray();
     TProgram program(FHome);
+    if (c.open == TOpen::StartUpError) {
+      const Window box = WaitForWindow("Orvatide");
+      ASSERT_NE(box, 0u) << "no error box at the start";
+      ASSERT_TRUE(Ping(box, 30)) << "the clock did not answer";
+      EXPECT_EQ(FindWindow(), 0u) << "the clock's window was made before the box";
+      const auto status = program.EndBy(SIGTERM, c.name);
+      ASSERT_TRUE(status.has_value()) << "the clock did not end";
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+          << (WIFSIGNALED(*status) ? strsignal(WTERMSIG(*status)) : std::to_string(*status));
+      EXPECT_TRUE(fs::is_directory(settings));
+      EXPECT_EQ(inode(store), storeBefore) << "the motto store was written";
+      EXPECT_FALSE(fs::exists(entry)) << "the start-at-log-on entry was made";
+      EXPECT_TRUE(fs::is_empty(FHome / "run")) << "the instance lock was left";
+      continue;
+    }
     const Window w = WaitForWindow();
     ASSERT_NE(w, 0u) << "the clock window did not appear";
     ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
@@ -737,32 +773,42 @@ TEST_F(X11ProgramTest, AnEndSignalEndsTheClockWhateverIsOpen) {
     EXPECT_NE(inode(store), storeBefore) << "the motto store was not written";
     EXPECT_EQ(ReadFile(store), "\"Moon\",\"Wax\",\"Selene\"\r\n");
     EXPECT_TRUE(fs::exists(entry));
+    EXPECT_TRUE(fs::is_empty(FHome / "run")) << "the instance lock was left";
     ReleaseTray();
   }
 }
 
-// Started under nohup (SIGHUP ignored), the clock stays when its terminal
-// goes: a SIGHUP leaves it running and answering, its window shown. SIGTERM
-// ends it, with status 0.
+// An end signal ignored at the start stays ignored: started under nohup
+// (SIGHUP ignored), the clock stays when its terminal goes, and started as
+// a job of a shell that is not interactive ('&': SIGINT ignored), it stays
+// at a Ctrl-C. The signal leaves it running and answering, its window
+// shown. SIGTERM ends it, with status 0.
 TEST_F(X11ProgramTest, AnEndSignalIgnoredAtTheStartStaysIgnored) {
   ASSERT_FALSE(Program.empty());
-  TStart start;
-  start.HangUpIgnored = true;
-  TProgram program(FHome, start);
-  const Window w = WaitForWindow();
-  ASSERT_NE(w, 0u) << "the clock window did not appear";
-  ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
-  program.Signal(SIGHUP);
-  // A caught signal is acted on in the round trip that follows it: by the
-  // second one the clock would be gone.
-  EXPECT_TRUE(Ping(w, 10)) << "the clock ended";
-  EXPECT_TRUE(Ping(w, 10)) << "the clock ended";
-  EXPECT_TRUE(program.Running());
-  EXPECT_EQ(FindWindow(), w);
-  program.Signal(SIGTERM);
-  const auto status = program.Wait(30);
-  ASSERT_TRUE(status.has_value()) << "the clock did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const struct {
+    const char *name;
+    int number;
+  } cases[] = {{"SIGHUP under nohup", SIGHUP}, {"SIGINT in a job started with '&'", SIGINT}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TStart start;
+    start.Ignored = {c.number};
+    TProgram program(FHome, start);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear";
+    ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+    program.Signal(c.number);
+    // A caught signal is acted on in the round trip that follows it: by the
+    // second one the clock would be gone.
+    EXPECT_TRUE(Ping(w, 10)) << "the clock ended";
+    EXPECT_TRUE(Ping(w, 10)) << "the clock ended";
+    EXPECT_TRUE(program.Running());
+    EXPECT_EQ(FindWindow(), w);
+    program.Signal(SIGTERM);
+    const auto status = program.Wait(30);
+    ASSERT_TRUE(status.has_value()) << "the clock did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  }
 }
 
 // An end signal while a place lookup waits ends the clock at once, with
@@ -814,6 +860,86 @@ TEST_F(X11ProgramTest, AnEndSignalDuringALookupEndsTheClockAtOnce) {
   }
 }
 
+// The end does not wait for the system's name resolver: with a resolver
+// that keeps silent (a minute, here), the clock is gone within 2 s of an end
+// signal while a place lookup waits on it, and of "Exit" after the setup
+// window was shown (its update check waits on it), with the settings
+// written and the instance lock gone. (Qt's host name lookups run in
+// threads of their own, which the destructors of the application object
+// would wait for.)
+TEST_F(X11ProgramTest, AnEndWaitsForNoNameLookup) {
+  if (LocalMapsProgram.empty()) GTEST_SKIP() << "no program with its map service on this machine";
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) << "no XTEST extension";
+  const fs::path folder = FHome / "data" / fs::path(LocalMapsProgram).stem() / "Data";
+  const fs::path settings = folder / "Orvatide.dat";
+  const fs::path notes = FHome / "resolver-notes";
+  // Under ".invalid": the test program's resolver keeps silent for it.
+  const std::string mapHost = "maps.orvatide.invalid";
+  for (const bool byExit : {false, true}) {
+    const char *const name = byExit ? "Exit after the setup window" : "SIGTERM during a lookup";
+    SCOPED_TRACE(name);
+    // The probe learns the map host's address; the request must ask the
+    // system's resolver for it.
+    TFakeDns dns(TFakeDns::TMode::Answer);
+    TSilentService silentService;
+    ASSERT_NE(dns.Port(), 0);
+    ASSERT_NE(silentService.Port(), 0);
+    fs::remove_all(FHome / "data");
+    fs::remove(notes);
+    fs::create_directories(folder);
+    WriteFile(settings, byExit ? "[SetupForm]\nUpdateCheck.Checked=True\n"
+                               : "[Orvatide]\nMapApiKey=test\n[SetupForm]\nUpdateCheck.Checked=False\n");
+    TStart start;
+    start.Path = LocalMapsProgram;
+    start.Arguments = {std::to_string(dns.Port()), std::to_string(silentService.Port()), mapHost, notes};
+    TProgram program(FHome, start);
+    const Window w = WaitForWindow();
+    ASSERT_NE(w, 0u) << "the clock window did not appear";
+    Window setup = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenSetup(setup));
+    std::optional<int> status;
+    if (byExit) {
+      // The update check asks for the maker's web host as the window shows.
+      ASSERT_TRUE(WaitFor([&] { return !ReadFile(notes).empty(); }, 20)) << "the resolver was not asked";
+      Key(XK_Escape);
+      ASSERT_TRUE(WaitFor([&] { return FindWindow(SetupTitle) == 0; }, 20)) << "the setup window stayed open";
+      ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+      // After a menu of the program was closed with a key, Qt takes the
+      // next click as the end of that menu: a left click, which does
+      // nothing, goes first.
+      Click(DisplayWidth(FDisplay, DefaultScreen(FDisplay)) - 150, 150, Button1);
+      ASSERT_TRUE(Ping(w, 30)) << "the clock did not answer";
+      XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), 10, 400, CurrentTime);
+      XSync(FDisplay, False);
+      Ping(w, 10);
+      // "Exit": the last entry of the menu.
+      ASSERT_NO_FATAL_FAILURE(PickFromMenu(1));
+      status = program.WaitAndTell(std::chrono::steady_clock::now(), name, 2);
+    } else {
+      KeyWith({XK_Control_L}, XK_a);
+      Key(XK_r);
+      Key(XK_o);
+      Key(XK_m);
+      Key(XK_e);
+      // On to "Lookup", and press it.
+      Key(XK_Tab);
+      Key(XK_space);
+      ASSERT_TRUE(WaitFor([&] { return ReadFile(notes).find(mapHost + "\n") != std::string::npos; }, 20))
+          << "the resolver was not asked: " << ReadFile(notes);
+      status = program.EndBy(SIGTERM, name, 2);
+    }
+    ASSERT_TRUE(status.has_value()) << "the clock did not end within 2 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const std::string text = ReadFile(settings);
+    EXPECT_NE(text.find("[MainForm]\nClock.JupiterAlarm=False\n"), std::string::npos) << text;
+    if (!byExit) {
+      EXPECT_NE(text.find("Location.Text=rome\n"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(fs::is_empty(FHome / "run")) << "the instance lock was left";
+  }
+}
+
 // Under a file size limit (ulimit -f) smaller than the settings file, the
 // save as the clock ends fails past the limit: the clock ends all the same,
 // with status 0 (the limit's signal, SIGXFSZ, does not end it first, as the
@@ -830,7 +956,7 @@ TEST_F(X11ProgramTest, AFileSizeLimitLeavesTheSettingsAndTheClockEndsWell) {
   WriteFile(settings, old);
   constexpr rlim_t limit = 1024;
   ASSERT_GT(old.size(), limit);
-  TProgram program(FHome, TStart{{}, {}, limit});
+  TProgram program(FHome, TStart{{}, {}, limit, {}});
   ASSERT_NE(WaitForWindow(), 0u) << "the clock window did not appear";
   program.Signal(SIGTERM);
   const auto status = program.Wait(30);
