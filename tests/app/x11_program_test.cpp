@@ -471,6 +471,15 @@ protected:
     ASSERT_TRUE(WaitFor([&] { return HasFocus(setup); }, 10)) << "the setup window did not take the keys";
   }
 
+  // In the setup window that takes the keys: the place "rome" typed over the
+  // place field's text, and "Lookup" (the next control) pressed.
+  void LookUpRome() {
+    KeyWith({XK_Control_L}, XK_a);
+    for (const KeySym letter : {XK_r, XK_o, XK_m, XK_e}) Key(letter);
+    Key(XK_Tab);
+    Key(XK_space);
+  }
+
   // Every file under the test's folders with its bytes and time of change.
   std::map<std::string, std::string> Files() {
     std::map<std::string, std::string> files;
@@ -840,14 +849,7 @@ TEST_F(X11ProgramTest, AnEndSignalDuringALookupEndsTheClockAtOnce) {
     ASSERT_NE(w, 0u) << "the clock window did not appear";
     Window setup = 0;
     ASSERT_NO_FATAL_FAILURE(OpenSetup(setup));
-    KeyWith({XK_Control_L}, XK_a);
-    Key(XK_r);
-    Key(XK_o);
-    Key(XK_m);
-    Key(XK_e);
-    // On to "Lookup", and press it.
-    Key(XK_Tab);
-    Key(XK_space);
+    LookUpRome();
     ASSERT_NE(WaitForWindow("Tessavine - Geocoding"), 0u) << "the lookup did not start";
     ASSERT_TRUE(WaitFor([&] { return probeAnswers ? silentService.Asked() : !dns.Queries().isEmpty(); }, 20))
         << "the lookup did not ask";
@@ -917,14 +919,7 @@ TEST_F(X11ProgramTest, AnEndWaitsForNoNameLookup) {
       ASSERT_NO_FATAL_FAILURE(PickFromMenu(1));
       status = program.WaitAndTell(std::chrono::steady_clock::now(), name, 2);
     } else {
-      KeyWith({XK_Control_L}, XK_a);
-      Key(XK_r);
-      Key(XK_o);
-      Key(XK_m);
-      Key(XK_e);
-      // On to "Lookup", and press it.
-      Key(XK_Tab);
-      Key(XK_space);
+      LookUpRome();
       ASSERT_TRUE(WaitFor([&] { return ReadFile(notes).find(mapHost + "\n") != std::string::npos; }, 20))
           << "the resolver was not asked: " << ReadFile(notes);
       status = program.EndBy(SIGTERM, name, 2);
