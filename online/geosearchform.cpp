@@ -428,7 +428,7 @@ QStringList TGeoSearchForm::RowTexts(const TGCodeRec &Result, const QString &Ele
 }
 
 QString TGeoSearchForm::ElevationText(std::optional<long double> Metres) {
-  if (!Metres || !(*Metres >= MinElevation && *Metres <= MaxElevation)) return {};
+  if (!Metres || !IsPlaceElevation(*Metres)) return {};
   return Utf8(NumberFormat::FormatFixed(*Metres, 1, NumberFormat::DecimalSeparator()));
 }
 

@@ -276,11 +276,13 @@ QString TimeZoneURL(const QString &LatLng, long double Timestamp, const TGeoServ
          QStringLiteral("&language=EN&sensor=false") + KeyPart(Config);
 }
 
+bool IsPlaceElevation(long double Metres) { return Metres >= MinElevation && Metres <= MaxElevation; }
+
 std::optional<long double> ElevationMetres(const QString &Text) {
   // A text of more characters has more bytes still.
   if (static_cast<std::size_t>(Text.size()) > MaxNumberTextBytes) return std::nullopt;
   const auto Value = PlaceNumber(Text.toStdString());
-  if (!Value || *Value < MinElevation || *Value > MaxElevation) return std::nullopt;
+  if (!Value || !IsPlaceElevation(*Value)) return std::nullopt;
   return Value;
 }
 

@@ -204,6 +204,10 @@ inline constexpr int MaxZoneOffset = 14 * 3600;
 inline constexpr int MinDstOffset = -3600;
 inline constexpr int MaxDstOffset = 2 * 3600;
 
+// Whether Metres is an elevation of a place (MinElevation..MaxElevation; not
+// NaN).
+bool IsPlaceElevation(long double Metres);
+
 // The elevation in metres of an elevation text; none for a text that is no
 // elevation of a place.
 std::optional<long double> ElevationMetres(const QString &Text);

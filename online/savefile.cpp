@@ -238,14 +238,9 @@ QByteArray ReadFileBytes(const QString &FileName, const QString &What) {
     if (errno == ENOENT || errno == ENOTDIR) return {};
     throw fail(errno);
   }
+  // A folder in its place opens, and its first read fails (EISDIR).
   QByteArray bytes;
   int error = 0;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    error = errno;
-  else if (S_ISDIR(st.st_mode))
-    error = EISDIR;
-  if (error == 0 && st.st_size > 0 && st.st_size < (qint64(1) << 30)) bytes.reserve(qsizetype(st.st_size));
   char buffer[65536];
   while (error == 0) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);

@@ -1,4 +1,5 @@
 // URLExists and DownloadFile against servers of the tests on 127.0.0.1.
+#include "../support/filebytes.h"
 #include "../support/ownprocess.h"
 #include "online/downloadjob.h"
 #include "online/fileerror.h"
@@ -36,17 +37,6 @@ QString RefusedAddress() {
   const quint16 Port = Probe.serverPort();
   Probe.close();
   return QStringLiteral("http://127.0.0.1:%1/x").arg(Port);
-}
-
-QByteArray ReadAll(const QString &FileName) {
-  QFile File(FileName);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &FileName, const QByteArray &Data) {
-  QFile File(FileName);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write(Data);
 }
 
 QByteArray RandomBytes(int Size) {
@@ -147,9 +137,9 @@ TEST_F(OnlineDownload, CompleteBodyWithContentLength) {
   // Larger than any single read, with every byte value.
   const QByteArray Body = RandomBytes(300 * 1024 + 17);
   Server.Route("/Quillane.mot", TReply::Ok(Body));
-  WriteFile(Target, Old);
+  WriteFileBytes(Target, Old);
   ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/Quillane.mot")), Target, Plain()));
-  EXPECT_EQ(ReadAll(Target), Body);
+  EXPECT_EQ(FileBytes(Target), Body);
   EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
   // First the probe, then the transfer, which names the program.
   ASSERT_EQ(Server.RequestsFor("/Quillane.mot"), 2);
@@ -162,7 +152,7 @@ TEST_F(OnlineDownload, FollowsARedirection) {
   Server.Route("/moved", TReply::Redirect(302, "/Quillane.mot"));
   Server.Route("/Quillane.mot", TReply::Ok("\"Moon\",\"a\",\"b\"\r\n"));
   ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/moved")), Target, Plain()));
-  EXPECT_EQ(ReadAll(Target), QByteArray("\"Moon\",\"a\",\"b\"\r\n"));
+  EXPECT_EQ(FileBytes(Target), QByteArray("\"Moon\",\"a\",\"b\"\r\n"));
 }
 
 struct TFailedCase {
@@ -189,15 +179,15 @@ TEST_F(OnlineDownload, FailuresKeepTheOldFile) {
   for (const TFailedCase &Case : Cases) {
     const QByteArray Path = "/case" + QByteArray::number(Index++);
     Server.Route(Path, Case.Replies);
-    WriteFile(Target, Old);
+    WriteFileBytes(Target, Old);
     EXPECT_FALSE(DownloadFile(Server.Url(QString::fromLatin1(Path)), Target, Plain(Case.TimeoutMs)))
         << Case.Name;
-    EXPECT_EQ(ReadAll(Target), Old) << Case.Name;
+    EXPECT_EQ(FileBytes(Target), Old) << Case.Name;
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")}) << Case.Name;
   }
   // Unreachable: nothing is touched either.
   EXPECT_FALSE(DownloadFile(RefusedAddress(), Target, Plain()));
-  EXPECT_EQ(ReadAll(Target), Old);
+  EXPECT_EQ(FileBytes(Target), Old);
 }
 
 // A download that never falls silent still ends at its deadline, and a body
@@ -208,16 +198,16 @@ TEST_F(OnlineDownload, DeadlineAndSizeLimit) {
   Server.Route("/slow", TReply{200, Slow, TReply::TBody::Trickle, {}});
   TNetworkSettings Short = Plain(10000);
   Short.DeadlineMs = 150;
-  WriteFile(Target, Old);
+  WriteFileBytes(Target, Old);
   QElapsedTimer Clock;
   Clock.start();
   EXPECT_FALSE(DownloadFile(Server.Url(QStringLiteral("/slow")), Target, Short));
   EXPECT_LT(Clock.elapsed(), 5000);
-  EXPECT_EQ(ReadAll(Target), Old);
+  EXPECT_EQ(FileBytes(Target), Old);
   EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
   // The same trickle within a longer deadline completes.
   ASSERT_TRUE(DownloadFile(Server.Url(QStringLiteral("/slow")), Target, Plain(10000)));
-  EXPECT_EQ(ReadAll(Target), Slow);
+  EXPECT_EQ(FileBytes(Target), Slow);
   EXPECT_EQ(NetworkSettings().DeadlineMs, 60000);
 
   struct TSizeCase {
@@ -232,10 +222,10 @@ TEST_F(OnlineDownload, DeadlineAndSizeLimit) {
   for (const TSizeCase &Case : Cases) {
     const QByteArray Body(Case.Size, 'm');
     Server.Route("/big", TReply::Ok(Body));
-    WriteFile(Target, Old);
+    WriteFileBytes(Target, Old);
     EXPECT_EQ(DownloadFile(Server.Url(QStringLiteral("/big")), Target, Plain(), Case.Limit), Case.Ok)
         << Case.Limit << " " << Case.Size;
-    EXPECT_EQ(ReadAll(Target).size(), Case.Ok ? Case.Size : Old.size());
+    EXPECT_EQ(FileBytes(Target).size(), Case.Ok ? Case.Size : Old.size());
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Quillane.mot")});
   }
 }
@@ -261,7 +251,7 @@ TEST_F(OnlineDownload, TheTimeOutBoundsSilenceOrTheWholeFetch) {
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    WriteFile(Target, Old);
+    WriteFileBytes(Target, Old);
     TNetworkSettings Settings = Plain(Case.TimeoutMs);
     Settings.DeadlineMs = Case.DeadlineMs;
     TDownloadJob Job(Case.Mode, Server.Url(QStringLiteral("/steady")),
@@ -270,7 +260,7 @@ TEST_F(OnlineDownload, TheTimeOutBoundsSilenceOrTheWholeFetch) {
     EXPECT_EQ(Job.Run(), Ok);
     EXPECT_EQ(Job.ExpiredWait(), Case.Expired);
     EXPECT_EQ(Job.Failure(), Ok ? TDownloadJob::TFailure::None : TDownloadJob::TFailure::TimedOut);
-    EXPECT_EQ(ReadAll(Target), Ok && Case.Mode == TMode::Download ? Steady : Old);
+    EXPECT_EQ(FileBytes(Target), Ok && Case.Mode == TMode::Download ? Steady : Old);
     EXPECT_EQ(Job.Body(), Ok && Case.Mode == TMode::Fetch ? Steady : QByteArray());
   }
 }
@@ -288,14 +278,14 @@ TEST_F(OnlineDownload, UnwritablePlaces) {
   EXPECT_THROW(DownloadFile(Url, Dir.filePath(QStringLiteral("Folder")), Plain()), EFileError);
   EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("Folder"))).isDir());
   // A file in the place of the folder.
-  WriteFile(Target, Old);
+  WriteFileBytes(Target, Old);
   try {
     DownloadFile(Url, Target + QStringLiteral("/x.mot"), Plain());
     ADD_FAILURE() << "no error raised";
   } catch (const EFileError &E) {
     EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Cannot write the downloaded file"))) << E.what();
   }
-  EXPECT_EQ(ReadAll(Target), Old);
+  EXPECT_EQ(FileBytes(Target), Old);
   // No name at all.
   EXPECT_FALSE(DownloadFile(Url, QString(), Plain()));
 
@@ -304,10 +294,10 @@ TEST_F(OnlineDownload, UnwritablePlaces) {
     const QString Locked = Dir.filePath(QStringLiteral("Locked"));
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Locked")));
     const QString Inside = Locked + QStringLiteral("/Quillane.mot");
-    WriteFile(Inside, Old);
+    WriteFileBytes(Inside, Old);
     QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(DownloadFile(Url, Inside, Plain()), EFileError);
-    EXPECT_EQ(ReadAll(Inside), Old);
+    EXPECT_EQ(FileBytes(Inside), Old);
     QFile::setPermissions(Locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 }
@@ -323,18 +313,18 @@ TEST(OnlineDownloadHttps, VerifiedCertificatesOnly) {
   const QString Target = Dir.filePath(QStringLiteral("Quillane.mot"));
   const QString Url = Server.Url(QStringLiteral("/Quillane.mot"));
 
-  WriteFile(Target, "old");
+  WriteFileBytes(Target, "old");
   EXPECT_FALSE(DownloadFile(Url, Target, Plain()));
-  EXPECT_EQ(ReadAll(Target), QByteArray("old"));
+  EXPECT_EQ(FileBytes(Target), QByteArray("old"));
   ASSERT_TRUE(DownloadFile(Url, Target, Trusting()));
-  EXPECT_EQ(ReadAll(Target), Body);
+  EXPECT_EQ(FileBytes(Target), Body);
 
   // From https to plain http is not followed.
   TTestServer PlainServer;
   PlainServer.Route("/Quillane.mot", TReply::Ok("plain"));
   Server.Route("/down", TReply::Redirect(302, PlainServer.Url("/Quillane.mot").toLatin1()));
   EXPECT_FALSE(DownloadFile(Server.Url(QStringLiteral("/down")), Target, Trusting()));
-  EXPECT_EQ(ReadAll(Target), Body);
+  EXPECT_EQ(FileBytes(Target), Body);
   EXPECT_EQ(PlainServer.RequestsFor("/Quillane.mot"), 0);
 }
 
@@ -378,14 +368,14 @@ TEST(OnlineProgramEnd, StopsADownloadAndAnUpdateCheck) {
     const bool Downloaded = DownloadFile(Server.Url(QStringLiteral("/mottos.mot")), Target, Settings);
     CHECK_IN_OWN_PROCESS(TProgramEnd::Begun());
     CHECK_IN_OWN_PROCESS(!Downloaded);
-    CHECK_IN_OWN_PROCESS(ReadAll(Target) == "old");
+    CHECK_IN_OWN_PROCESS(FileBytes(Target) == "old");
     CHECK_IN_OWN_PROCESS(WaitUntil([&] { return Failures == 1 && Upgrade.RunningChecks() == 0; }));
     CHECK_IN_OWN_PROCESS(Clock.elapsed() < 10000);
     CHECK_IN_OWN_PROCESS(WaitUntil([&] { return Server.OpenConnections() == 0; }));
 
     // Begun after the end.
     CHECK_IN_OWN_PROCESS(!DownloadFile(Server.Url(QStringLiteral("/later.mot")), Target, Settings));
-    CHECK_IN_OWN_PROCESS(ReadAll(Target) == "old");
+    CHECK_IN_OWN_PROCESS(FileBytes(Target) == "old");
     CHECK_IN_OWN_PROCESS(!URLExists(Server.Url(QStringLiteral("/later.mot")), Settings));
     Upgrade.setURLCurrVerFile(Server.Url(QStringLiteral("/later.ver")));
     Upgrade.CheckForUpdate();

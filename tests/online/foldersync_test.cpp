@@ -3,6 +3,7 @@
 // is recorded, with what the saved file's name held at that moment, and can
 // be made to fail as a disk does. (A program of its own, so that no other
 // test runs with this fsync.)
+#include "../support/filebytes.h"
 #include "online/fileerror.h"
 #include "online/savefile.h"
 
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,32 +26,13 @@ namespace {
 // What the flushes of folders saw, and how they end.
 struct TFolderFlushes {
   int Count = 0;
-  ino_t Folder = 0;   // the folder flushed last
-  QByteArray Watched; // the file name whose bytes are looked at (encoded)
-  QByteArray Seen;    // what it held at the last flush of a folder
-  int FailWith = 0;   // the error the flush of a folder fails with, 0 none
+  ino_t Folder = 0; // the folder flushed last
+  QString Watched;  // the file whose bytes are looked at
+  QByteArray Seen;  // what it held at the last flush of a folder
+  int FailWith = 0; // the error the flush of a folder fails with, 0 none
 };
 
 TFolderFlushes Flushes;
-
-QByteArray BytesNow(const QByteArray &Path) {
-  const int fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "(none)";
-  QByteArray bytes;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, qsizetype(got));
-  ::close(fd);
-  return bytes;
-}
-
-QByteArray Read(const QString &FileName) { return BytesNow(QFile::encodeName(FileName)); }
-
-void Write(const QString &FileName, const QByteArray &Bytes) {
-  QFile f(FileName);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(Bytes), Bytes.size());
-}
 
 ino_t InodeOf(const QString &Path) {
   struct stat st {};
@@ -65,7 +46,7 @@ extern "C" int fsync(int fd) {
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ++Flushes.Count;
     Flushes.Folder = st.st_ino;
-    Flushes.Seen = BytesNow(Flushes.Watched);
+    Flushes.Seen = FileBytes(Flushes.Watched);
     if (Flushes.FailWith != 0) {
       errno = Flushes.FailWith;
       return -1;
@@ -103,12 +84,12 @@ TEST(FolderFlushTest, TheFolderIsFlushedOnceTheNewFileIsInPlace) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/dotfiles"));
     const QString saved = c.link ? real : file;
-    if (c.existing) Write(saved, "old");
+    if (c.existing) WriteFileBytes(saved, "old");
     if (c.link) {
       ASSERT_TRUE(QFile::link(real, file));
     }
     Flushes = {};
-    Flushes.Watched = QFile::encodeName(saved);
+    Flushes.Watched = saved;
     Flushes.FailWith = c.failWith;
     std::string error;
     try {
@@ -122,7 +103,7 @@ TEST(FolderFlushTest, TheFolderIsFlushedOnceTheNewFileIsInPlace) {
     EXPECT_EQ(Flushes.Seen.toStdString(), "new");
     EXPECT_EQ(error, c.error ? "Cannot write the settings file \"" + file.toStdString() + "\":\n" + c.error
                              : std::string());
-    EXPECT_EQ(Read(saved), "new");
+    EXPECT_EQ(FileBytes(saved), "new");
     EXPECT_EQ(QFileInfo(file).isSymLink(), c.link);
     EXPECT_EQ(QDir(QFileInfo(saved).absolutePath())
                   .entryList({"*.orvatide-save-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),

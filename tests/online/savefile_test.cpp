@@ -7,6 +7,7 @@
 // one (also when the file it leads to is not there yet), the permissions
 // stay.
 #include "online/savefile.h"
+#include "../support/filebytes.h"
 #include "online/fileerror.h"
 
 #include <QDir>
@@ -26,17 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Read(const QString &fileName) {
-  QFile f(fileName);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
-void Write(const QString &fileName, const QByteArray &bytes) {
-  QFile f(fileName);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 QStringList Entries(const QString &folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -82,7 +72,7 @@ TEST(SaveFileTest, WhatAKilledSaveLeftGoesAtTheNextSaveAndNothingElse) {
   ASSERT_TRUE(dir.isValid());
   const QString folder = dir.path();
   const QString store = folder + "/Orvatide.mot";
-  Write(store, "old");
+  WriteFileBytes(store, "old");
   // A save in progress, through an open file of its own as another
   // program's would be.
   TSaveFile running(store);
@@ -115,20 +105,21 @@ TEST(SaveFileTest, WhatAKilledSaveLeftGoesAtTheNextSaveAndNothingElse) {
                              "Orvatide.mot.orvatide-save-Ab1-Cd",
                              "Orvatide.mot.orvatide-save-Ab12Cd.old",
                              "Orvatide.dat.orvatide-save-Ab12Cd"};
-  for (const QString &name : users) Write(folder + "/" + name, name.toUtf8());
+  for (const QString &name : users) WriteFileBytes(folder + "/" + name, name.toUtf8());
   ASSERT_TRUE(QDir(folder).mkdir("Orvatide.mot.orvatide-save-Folder"));
   ASSERT_TRUE(QFile::link(folder + "/Orvatide.mot.backup", folder + "/Orvatide.mot.orvatide-save-Link12"));
 
   QStringList expected = Entries(folder);
   expected.removeOne(killed);
   SaveFileBytes(store, "new", "motto file");
-  EXPECT_EQ(Read(store), "new");
+  EXPECT_EQ(FileBytes(store), "new");
   EXPECT_EQ(Listed(Entries(folder)), Listed(expected));
-  for (const QString &name : users) EXPECT_EQ(Read(folder + "/" + name), name.toUtf8()) << name.toStdString();
+  for (const QString &name : users)
+    EXPECT_EQ(FileBytes(folder + "/" + name), name.toUtf8()) << name.toStdString();
 
   // The save in progress goes on; its end leaves nothing behind either.
   ASSERT_TRUE(running.Commit());
-  EXPECT_EQ(Read(store), "running");
+  EXPECT_EQ(FileBytes(store), "running");
   expected.removeOne(runningFile);
   EXPECT_EQ(Listed(Entries(folder)), Listed(expected));
 }
@@ -160,15 +151,15 @@ TEST(SaveFileTest, TheLeftoversOfTheFileGoOthersStay) {
     for (const bool atStart : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (atStart ? ", at the start" : ", at a save"));
       ASSERT_TRUE(QDir().mkpath(folder + "/dotfiles"));
-      Write(real, "old");
+      WriteFileBytes(real, "old");
       ASSERT_TRUE(QFile::link(real, link));
-      Write(c.leftover, "half of the new");
+      WriteFileBytes(c.leftover, "half of the new");
       ASSERT_EQ(chmod(QFile::encodeName(c.leftover).constData(), c.mode), 0);
       if (atStart)
         RemoveSaveLeftovers(c.file);
       else
         SaveFileBytes(c.file, "new", "settings file");
-      EXPECT_EQ(Read(real), atStart ? "old" : "new");
+      EXPECT_EQ(FileBytes(real), atStart ? "old" : "new");
       EXPECT_TRUE(QFileInfo(link).isSymLink());
       EXPECT_EQ(QFileInfo::exists(c.leftover), !c.removed);
       QDir(folder).removeRecursively();
@@ -192,20 +183,20 @@ TEST(SaveFileTest, ASaveKeepsWhatTheFileWas) {
       {"a symbolic link: the file it leads to is replaced",
        [&] {
          QDir().mkpath(dir.path() + "/dotfiles");
-         Write(real, "old");
+         WriteFileBytes(real, "old");
          ASSERT_TRUE(QFile::link(real, file));
        },
        nullptr,
        [&] {
          EXPECT_TRUE(QFileInfo(file).isSymLink());
-         EXPECT_EQ(Read(real), "new");
+         EXPECT_EQ(FileBytes(real), "new");
          EXPECT_EQ(Listed(Entries(dir.path() + "/dotfiles")), "Orvatide.dat");
        }},
       {"a symbolic link to no file yet: the file is made, with its folder",
        [&] { ASSERT_TRUE(QFile::link(real, file)); }, nullptr,
        [&] {
          EXPECT_TRUE(QFileInfo(file).isSymLink());
-         EXPECT_EQ(Read(real), "new");
+         EXPECT_EQ(FileBytes(real), "new");
          struct stat st {};
          ASSERT_EQ(lstat(QFile::encodeName(real).constData(), &st), 0);
          EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -213,7 +204,7 @@ TEST(SaveFileTest, ASaveKeepsWhatTheFileWas) {
        }},
       {"its permissions",
        [&] {
-         Write(file, "old");
+         WriteFileBytes(file, "old");
          chmod(QFile::encodeName(file).constData(), 0640);
        },
        nullptr,
@@ -237,7 +228,7 @@ TEST(SaveFileTest, ASaveKeepsWhatTheFileWas) {
     QString error;
     try {
       SaveFileBytes(file, "new", "settings file");
-      EXPECT_EQ(Read(file), "new");
+      EXPECT_EQ(FileBytes(file), "new");
     } catch (const EFileError &e) {
       error = e.Message();
     }
@@ -263,7 +254,7 @@ TEST(SaveFileTest, ASaveInAFolderThatMayNotBeReadIsDone) {
   const QString folder = dir.path() + "/drop";
   const QString file = folder + "/Orvatide.dat";
   ASSERT_TRUE(QDir().mkpath(folder));
-  Write(file, "old");
+  WriteFileBytes(file, "old");
   ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0300), 0);
   QString error;
   try {
@@ -272,7 +263,7 @@ TEST(SaveFileTest, ASaveInAFolderThatMayNotBeReadIsDone) {
     error = e.Message();
   }
   EXPECT_EQ(error.toStdString(), "");
-  EXPECT_EQ(Read(file), "new");
+  EXPECT_EQ(FileBytes(file), "new");
   ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0700), 0);
   EXPECT_EQ(Listed(Entries(folder)), "Orvatide.dat");
 }
